@@ -1,0 +1,48 @@
+#pragma once
+
+#include "gfx/sdl_handles.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace gfx {
+
+// An image in the window's pixel format, drawn by its top-left corner. A keyed sprite skips its
+// pure black pixels; an unkeyed one shows every pixel.
+class Sprite {
+public:
+    Sprite() = default;
+    explicit Sprite(Surface_ptr surface) : surface_(std::move(surface)) {}
+
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    bool keyed() const { return keyed_; }
+    SDL_Surface* surface() const { return surface_.get(); }
+
+    // Makes black (0, 0, 0) transparent.
+    void set_colour_key();
+    // Run-length encodes a keyed sprite for fast drawing. Build its mask first: reading the pixels
+    // of an encoded surface means decoding it.
+    void enable_rle();
+
+private:
+    Surface_ptr surface_;
+    bool keyed_ = false;
+};
+
+// Decodes a BMP image held in memory and converts it to `format`. `name` is the file the bytes
+// came from, for the error message. Throws Load_error.
+Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,
+                  const SDL_PixelFormat& format);
+
+// Reads a BMP file and converts it to `format`. Throws Load_error naming the file.
+Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format);
+
+// Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen.
+void draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
+inline void draw(SDL_Surface* screen, const Sprite& sprite, double x, double y) {
+    draw(screen, sprite.surface(), x, y);
+}
+
+} // namespace gfx

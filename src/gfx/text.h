@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gfx/sdl_handles.h"
+
+#include <string>
+
+namespace gfx {
+
+// A TrueType font at one size. Starts the text renderer if it is not running yet.
+class Font {
+public:
+    Font() = default;
+    // Throws Load_error naming the file.
+    Font(const std::string& path, int size);
+
+    TTF_Font* get() const { return font_.get(); }
+
+private:
+    Font_ptr font_;
+};
+
+// Renders one line in black, anti-aliased, with nothing behind the glyphs.
+Surface_ptr render_text(const Font& font, const std::string& text);
+
+// Draws one line of text with its top-left corner at (x, y).
+void draw_text(SDL_Surface* screen, const Font& font, const std::string& text, double x, double y);
+
+// A line of text rendered once and drawn again until it changes: the score changes a few times a
+// second at most, while the play screen draws hundreds of frames.
+class Text_line {
+public:
+    void draw(SDL_Surface* screen, const Font& font, const std::string& text, double x, double y);
+
+private:
+    std::string text_;
+    Surface_ptr image_;
+};
+
+} // namespace gfx

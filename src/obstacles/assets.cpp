@@ -1,0 +1,88 @@
+#include "obstacles/assets.h"
+
+#include "gfx/load_error.h"
+
+namespace obstacles {
+
+const std::array<std::string, 16>& asset_paths() {
+    static const std::array<std::string, 16> paths = {
+        "assets/edge_pavement.bmp", "assets/main_pavement.bmp", "assets/beggining.bmp",
+        "assets/flying.bmp",        "assets/dead.bmp",          "assets/walk1.bmp",
+        "assets/walk2.bmp",         "assets/rocket_warning.bmp", "assets/rocket.bmp",
+        "assets/bottom.bmp",        "assets/top.bmp",           "assets/laser_off.bmp",
+        "assets/laser_on.bmp",      "assets/beam1.bmp",         "assets/beam2.bmp",
+        "assets/beam3.bmp",
+    };
+    return paths;
+}
+
+namespace {
+
+class Loader {
+public:
+    Loader(const SDL_PixelFormat& format, Drawing drawing) : format_(format), drawing_(drawing) {}
+
+    gfx::Sprite plain(const std::string& path) const { return gfx::read_bmp(path, format_); }
+
+    gfx::Sprite keyed(const std::string& path) const {
+        gfx::Sprite sprite = plain(path);
+        sprite.set_colour_key();
+        return sprite;
+    }
+
+    // The mask is built from the decoded pixels before the sprite is encoded for drawing.
+    Solid_sprite solid(gfx::Sprite sprite) const {
+        gfx::Mask mask = gfx::Mask::from_sprite(sprite);
+        encode(sprite);
+        return {std::move(sprite), std::move(mask)};
+    }
+
+    void encode(gfx::Sprite& sprite) const {
+        if (drawing_ == Drawing::fast) {
+            sprite.enable_rle();
+        }
+    }
+
+private:
+    const SDL_PixelFormat& format_;
+    Drawing drawing_;
+};
+
+} // namespace
+
+Assets load_assets(const SDL_PixelFormat& format, Drawing drawing) {
+    const Loader load(format, drawing);
+    const auto& path = asset_paths();
+    Assets assets;
+    assets.edge_pavement = load.plain(path[0]);
+    assets.main_pavement = load.plain(path[1]);
+    for (std::size_t i = 0; i < assets.character.size(); ++i) {
+        assets.character[i] = load.keyed(path[2 + i]);
+    }
+    assets.character_mask = gfx::Mask::from_sprite(assets.character[3]);
+    for (auto& pose : assets.character) {
+        load.encode(pose);
+    }
+    assets.rocket_warning = load.keyed(path[7]);
+    load.encode(assets.rocket_warning);
+    assets.rocket = load.solid(load.keyed(path[8]));
+    assets.wall_bottom = load.solid(load.keyed(path[9]));
+    assets.wall_top = load.solid(load.keyed(path[10]));
+    assets.laser_off = load.keyed(path[11]);
+    load.encode(assets.laser_off);
+    assets.laser_on = load.solid(load.keyed(path[12]));
+    for (std::size_t i = 0; i < assets.beam.size(); ++i) {
+        const std::string& beam_path = path[13 + i];
+        gfx::Sprite beam = load.plain(beam_path);
+        if (beam.height() > max_beam_height) {
+            throw gfx::Load_error(beam_path + ": the beam image is " +
+                                  std::to_string(beam.height()) + " pixels tall, at most " +
+                                  std::to_string(max_beam_height) + " fit between the margins");
+        }
+        assets.beam[i] = load.solid(std::move(beam));
+    }
+    assets.font = gfx::Font(font_path, font_size);
+    return assets;
+}
+
+} // namespace obstacles

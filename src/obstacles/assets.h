@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gfx/mask.h"
+#include "gfx/sprite.h"
+#include "gfx/text.h"
+
+#include <array>
+#include <string>
+
+namespace obstacles {
+
+// A sprite with the collision mask built from it.
+struct Solid_sprite {
+    gfx::Sprite sprite;
+    gfx::Mask mask;
+};
+
+// Every image and the font, each read and checked once when the game starts and shared by all
+// their owners, so that no wave change ever reads a file.
+struct Assets {
+    gfx::Sprite edge_pavement;
+    gfx::Sprite main_pavement;
+    gfx::Font font;
+    // Character poses: plain, flying, dead, walk1, walk2. Its mask is walk1's.
+    std::array<gfx::Sprite, 5> character;
+    gfx::Mask character_mask;
+    gfx::Sprite rocket_warning;
+    Solid_sprite rocket;
+    Solid_sprite wall_bottom; // hangs above the gap
+    Solid_sprite wall_top;    // stands below the gap
+    gfx::Sprite laser_off;
+    Solid_sprite laser_on;
+    std::array<Solid_sprite, 3> beam;
+};
+
+enum class Drawing {
+    fast,  // keyed sprites run-length encoded
+    plain, // every sprite as loaded
+};
+
+inline constexpr int font_size = 70;
+inline constexpr int max_beam_height = 500;
+inline constexpr const char* font_path = "font.ttf";
+
+// The image files, relative to the working directory, in the order they are loaded.
+const std::array<std::string, 16>& asset_paths();
+
+// Loads every asset from the working directory, converted to `format`. Throws gfx::Load_error
+// naming the first file that is missing or unusable.
+Assets load_assets(const SDL_PixelFormat& format, Drawing drawing = Drawing::fast);
+
+} // namespace obstacles

@@ -1,0 +1,37 @@
+#include "screens/game_over.h"
+
+#include <string>
+
+namespace screens {
+
+GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
+                   const obstacles::Counter& counter)
+    : counter(counter), platform_(platform), assets_(assets),
+      background_(assets.edge_pavement, assets.main_pavement) {}
+
+void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
+    // Before drawing, so that a new best shows on both lines from the first frame; afterwards the
+    // comparison fails, so the file is written at most once.
+    if (counter.value > best_score.value) {
+        best_score.update(counter.value);
+    }
+    clock.tick(60);
+    display(screen, constants);
+    if (platform_.check_input().z) {
+        change_window = true;
+    }
+}
+
+void GameOver::display(SDL_Surface* screen, const Constants& constants) {
+    background_.draw(screen, obstacles::tiling(constants));
+    const double x = constants.width_window / 8.0;
+    const double h = constants.height_window;
+    const gfx::Font& font = assets_.font;
+    lines_[0].draw(screen, font, "Game Over", x, h / 5);
+    lines_[1].draw(screen, font, "Score: " + std::to_string(counter.value), x, h / 3);
+    lines_[2].draw(screen, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
+    lines_[3].draw(screen, font, "Z to restart ", x, 4 * h / 5);
+    platform_.present();
+}
+
+} // namespace screens

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "gfx/background.h"
+#include "gfx/text.h"
+#include "obstacles/assets.h"
+#include "obstacles/constants.h"
+#include "obstacles/counter.h"
+#include "play/platform.h"
+#include "store/best_score.h"
+
+#include <array>
+
+namespace screens {
+
+using obstacles::Constants;
+
+// Shows the score and the best score, records a new best, and waits for Z.
+class GameOver {
+public:
+    // Reads the best score file as its last step.
+    GameOver(play::Platform& platform, const obstacles::Assets& assets,
+             const obstacles::Counter& counter);
+
+    void update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants);
+    void display(SDL_Surface* screen, const Constants& constants);
+
+    bool change_window = false;
+    const obstacles::Counter& counter;
+    Best_score best_score;
+
+private:
+    play::Platform& platform_;
+    const obstacles::Assets& assets_;
+    gfx::Background background_;
+    std::array<gfx::Text_line, 4> lines_;
+};
+
+} // namespace screens

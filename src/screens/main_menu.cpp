@@ -1,0 +1,28 @@
+#include "screens/main_menu.h"
+
+#include "gfx/text.h"
+
+namespace screens {
+
+Main_menu::Main_menu(play::Platform& platform, const obstacles::Assets& assets)
+    : platform_(platform), assets_(assets),
+      background_(assets.edge_pavement, assets.main_pavement) {}
+
+void Main_menu::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
+    clock.tick(60);
+    display(screen, constants);
+    // Sampled after drawing, so the screen always shows at least one frame.
+    if (platform_.check_input().space) {
+        change_window = true;
+    }
+}
+
+void Main_menu::display(SDL_Surface* screen, const Constants& constants) {
+    background_.draw(screen, obstacles::tiling(constants));
+    const double x = constants.width_window / 255.0;
+    lines_[0].draw(screen, assets_.font, "Touch space to", x, constants.height_window * 1 / 4.0);
+    lines_[1].draw(screen, assets_.font, "continue", x, constants.height_window / 2.0);
+    platform_.present();
+}
+
+} // namespace screens

@@ -1,0 +1,182 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A loaded asset as 0xRRGGBB values; the game keys on pure black, value 0.
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> px;
+
+    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
+    bool clear(int x, int y) const { return at(x, y) == 0; }
+};
+
+Image load(const std::string& name) {
+    const std::string path = std::string(UPDRAFT_GAME_DIR "/assets/") + name + ".bmp";
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(SDL_LoadBMP(path.c_str()),
+                                                                SDL_FreeSurface);
+    if (!raw) {
+        ADD_FAILURE() << path << ": " << SDL_GetError();
+        return {};
+    }
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgb(
+        SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGB888, 0), SDL_FreeSurface);
+    if (!rgb) {
+        ADD_FAILURE() << path << ": " << SDL_GetError();
+        return {};
+    }
+    Image im{rgb->w, rgb->h, {}};
+    im.px.resize(static_cast<std::size_t>(im.w) * static_cast<std::size_t>(im.h));
+    for (int y = 0; y < im.h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch;
+        for (int x = 0; x < im.w; ++x) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, row + 4 * x, 4);
+            im.px[static_cast<std::size_t>(y * im.w + x)] = v & 0xFFFFFF;
+        }
+    }
+    return im;
+}
+
+double mean_luma(const Image& im) {
+    double sum = 0;
+    for (std::uint32_t v : im.px)
+        sum += 0.299 * (v >> 16) + 0.587 * ((v >> 8) & 0xFF) + 0.114 * (v & 0xFF);
+    return im.px.empty() ? 0 : sum / static_cast<double>(im.px.size());
+}
+
+// Pure black that cannot be reached from the border through pure black is a hole punched into
+// the sprite, almost always an outline or shadow painted 0,0,0 by mistake.
+int enclosed_clear_pixels(const Image& im) {
+    std::vector<char> seen(im.px.size(), 0);
+    std::vector<std::pair<int, int>> todo;
+    const auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= im.w || y >= im.h || !im.clear(x, y))
+            return;
+        auto& s = seen[static_cast<std::size_t>(y * im.w + x)];
+        if (!s) {
+            s = 1;
+            todo.emplace_back(x, y);
+        }
+    };
+    for (int x = 0; x < im.w; ++x) {
+        visit(x, 0);
+        visit(x, im.h - 1);
+    }
+    for (int y = 0; y < im.h; ++y) {
+        visit(0, y);
+        visit(im.w - 1, y);
+    }
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        visit(x + 1, y);
+        visit(x - 1, y);
+        visit(x, y + 1);
+        visit(x, y - 1);
+    }
+    int enclosed = 0;
+    for (std::size_t i = 0; i < im.px.size(); ++i)
+        enclosed += im.px[i] == 0 && !seen[i];
+    return enclosed;
+}
+
+const char* const poses[] = {"beggining", "flying", "dead", "walk1", "walk2"};
+
+TEST(ArtTest, TilesAreExactAndLightEnoughForBlackScore) {
+    for (const char* name : {"edge_pavement", "main_pavement"}) {
+        SCOPED_TRACE(name);
+        const Image im = load(name);
+        EXPECT_EQ(im.w, 100);
+        EXPECT_EQ(im.h, 50);
+        EXPECT_GT(mean_luma(im), 120.0);
+    }
+}
+
+TEST(ArtTest, PosesShareOneSizeAndAllDiffer) {
+    std::vector<Image> images;
+    for (const char* name : poses)
+        images.push_back(load(name));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(poses[i]);
+        EXPECT_EQ(images[i].w, images[0].w);
+        EXPECT_EQ(images[i].h, images[0].h);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(images[i].px, images[j].px) << "same pixels as " << poses[j];
+    }
+}
+
+TEST(ArtTest, KeyedSpritesHaveTransparencyOnlyOutsideTheirBody) {
+    for (const char* name : {"beggining", "flying", "dead", "walk1", "walk2", "rocket",
+                             "rocket_warning", "bottom", "top", "laser_off", "laser_on"}) {
+        SCOPED_TRACE(name);
+        const Image im = load(name);
+        int clear = 0;
+        for (std::uint32_t v : im.px)
+            clear += v == 0;
+        EXPECT_GT(clear, 0);
+        EXPECT_LT(clear, static_cast<int>(im.px.size()));
+        EXPECT_EQ(enclosed_clear_pixels(im), 0);
+    }
+}
+
+struct Bounds {
+    const char* name;
+    int min_w, max_w, min_h, max_h;
+};
+
+// Walls must reach the window edge at any gap offset; lasers run from x = 45 across the play
+// area inside one 45-pixel row; beams are capped in height by the game and must stay narrower
+// than the distance between them.
+const Bounds bounds[] = {
+    {"bottom", 1, 1000, 300, 600},  {"top", 1, 1000, 300, 600},
+    {"laser_off", 855, 955, 1, 45}, {"laser_on", 855, 955, 1, 45},
+    {"beam1", 1, 250, 1, 500},      {"beam2", 1, 250, 1, 500},
+    {"beam3", 1, 250, 1, 500},
+};
+
+TEST(ArtTest, ObstacleSizesFitThePlayfield) {
+    for (const Bounds& b : bounds) {
+        SCOPED_TRACE(b.name);
+        const Image im = load(b.name);
+        EXPECT_GE(im.w, b.min_w);
+        EXPECT_LE(im.w, b.max_w);
+        EXPECT_GE(im.h, b.min_h);
+        EXPECT_LE(im.h, b.max_h);
+    }
+}
+
+TEST(ArtTest, WallPiecesMatchAndAreSolidAtBothEnds) {
+    const Image hanging = load("bottom");
+    const Image standing = load("top");
+    EXPECT_EQ(hanging.w, standing.w);
+    // A clear end row would widen the gap, or open a slit at the window edge.
+    for (const Image* im : {&hanging, &standing}) {
+        for (int y : {0, im->h - 1}) {
+            int solid = 0;
+            for (int x = 0; x < im->w; ++x)
+                solid += !im->clear(x, y);
+            EXPECT_GT(solid, im->w / 2) << "row " << y;
+        }
+    }
+}
+
+TEST(ArtTest, BeamsAreThreeDifferentSizes) {
+    const Image a = load("beam1");
+    const Image b = load("beam2");
+    const Image c = load("beam3");
+    const auto same = [](const Image& p, const Image& q) { return p.w == q.w && p.h == q.h; };
+    EXPECT_FALSE(same(a, b));
+    EXPECT_FALSE(same(b, c));
+    EXPECT_FALSE(same(a, c));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "store/best_score.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 1, 22, 333, ... : rising, and no best is the start of a later one, so a save cut short can
+// never pass for a whole best.
+std::vector<int> rising_bests() {
+    std::vector<int> bests;
+    for (int digit = 1; digit <= 9; ++digit)
+        bests.push_back(std::stoi(std::string(static_cast<std::size_t>(digit), char('0' + digit))));
+    bests.push_back(INT_MAX);
+    return bests;
+}
+
+std::string content_of(const fs::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Best_score_crash : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "best_score_crash.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir = pattern;
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Best_score_crash, killed_while_saving_leaves_no_file_or_one_whole_best) {
+    const std::vector<int> bests = rising_bests();
+    std::vector<std::string> whole;
+    for (int best : bests)
+        whole.push_back(std::to_string(best));
+    const fs::path file = dir / "best_score.txt";
+
+    constexpr std::mt19937::result_type seed = 20240611;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay_us(0, 3000);
+
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        for (const auto &entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+        const auto delay = std::chrono::microseconds(delay_us(random));
+
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1) << std::strerror(errno);
+        if (child == 0) {
+            for (int best : bests)
+                Best_score(file).update(best);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        pid_t waited;
+        do
+            waited = ::waitpid(child, &status, 0);
+        while (waited == -1 && errno == EINTR);
+        ASSERT_EQ(waited, child) << std::strerror(errno);
+
+        const bool finished = WIFEXITED(status);
+        if (finished)
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        else
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        if (!fs::exists(file)) {
+            EXPECT_FALSE(finished) << "the child saved every best but left no file";
+            continue;
+        }
+        const std::string saved = content_of(file);
+        if (finished)
+            EXPECT_EQ(saved, whole.back());
+        else
+            EXPECT_NE(std::find(whole.begin(), whole.end(), saved), whole.end())
+                << "file holds " << testing::PrintToString(saved);
+    }
+}
+
+} // namespace

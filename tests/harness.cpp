@@ -1,0 +1,113 @@
+#include "harness.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace harness {
+
+Session& session() {
+    static Session* opened = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        auto* s = new Session{app::Sdl_window(1000, 600), {}, {}};
+        const SDL_PixelFormat& format = *s->window.surface()->format;
+        s->assets = obstacles::load_assets(format, obstacles::Drawing::fast);
+        s->plain_assets = obstacles::load_assets(format, obstacles::Drawing::plain);
+        return s;
+    }();
+    return *opened;
+}
+
+bool Scripted_platform::done_with_game() {
+    ++drains;
+    if (on_drain) {
+        on_drain(drains);
+    }
+    return quit;
+}
+
+void Scripted_platform::present() {
+    now += present_cost;
+    present_times.push_back(now);
+}
+
+SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
+    SDL_LockSurface(surface);
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    SDL_Color colour{0, 0, 0, 255};
+    SDL_GetRGB(pixel, surface->format, &colour.r, &colour.g, &colour.b);
+    return colour;
+}
+
+std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {
+    SDL_LockSurface(surface);
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    std::vector<std::uint8_t> copy;
+    const int row_bytes = surface->w * surface->format->BytesPerPixel;
+    for (int y = 0; y < surface->h; ++y) {
+        copy.insert(copy.end(), pixels + y * surface->pitch, pixels + y * surface->pitch + row_bytes);
+    }
+    SDL_UnlockSurface(surface);
+    return copy;
+}
+
+bool same_pixels(SDL_Surface* a, SDL_Surface* b) { return snapshot(a) == snapshot(b); }
+
+Scratch_dir::Scratch_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "updraft-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot make a scratch directory");
+    }
+    path_ = pattern;
+}
+
+Scratch_dir::~Scratch_dir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void copy_game_dir(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(UPDRAFT_GAME_DIR) / "assets", fs::path(dir) / "assets",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(UPDRAFT_GAME_DIR) / "font.ttf", fs::path(dir) / "font.ttf",
+                  fs::copy_options::overwrite_existing);
+}
+
+Run_result run_game(const std::string& dir, int timeout_seconds) {
+    const std::string err_path = dir + "/.stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        FILE* err = std::freopen(err_path.c_str(), "w", stderr);
+        (void)err;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        alarm(static_cast<unsigned>(timeout_seconds));
+        execl(UPDRAFT_GAME_BINARY, UPDRAFT_GAME_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream err_file(err_path);
+    std::stringstream err;
+    err << err_file.rdbuf();
+    std::filesystem::remove(err_path);
+    if (WIFEXITED(status)) {
+        return {WEXITSTATUS(status), 0, err.str()};
+    }
+    return {-1, WTERMSIG(status), err.str()};
+}
+
+} // namespace harness

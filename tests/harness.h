@@ -1,0 +1,88 @@
+#pragma once
+
+// The headless test harness: SDL on its dummy video driver (real surfaces, real text), the
+// game's assets loaded once from the game directory, and a platform whose keys, clock and quit
+// requests a test scripts frame by frame.
+
+#include "app/sdl_platform.h"
+#include "obstacles/assets.h"
+#include "play/platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+struct Session {
+    app::Sdl_window window;
+    obstacles::Assets assets;
+    obstacles::Assets plain_assets;
+};
+
+// Opened on first use and kept for the whole test binary.
+Session& session();
+inline SDL_Surface* screen() { return session().window.surface(); }
+inline const obstacles::Assets& assets() { return session().assets; }
+
+class Scripted_platform : public play::Platform {
+public:
+    play::Held_keys check_input() override { return held; }
+    bool done_with_game() override;
+    std::uint64_t ticks() override { return now; }
+    void pause(std::uint32_t ms) override {
+        pauses.push_back(ms);
+        now += ms;
+    }
+    void present() override;
+
+    // Keys held from now on.
+    play::Held_keys held;
+    // Milliseconds that pass while a frame is drawn, on top of the pauses.
+    std::uint64_t present_cost = 0;
+    // Called at every drain with the number of drains so far (from 1); it may change `held`, set
+    // `quit` or move the clock.
+    std::function<void(int drains)> on_drain;
+    bool quit = false;
+
+    std::uint64_t now = 0;
+    int drains = 0;
+    std::vector<std::uint32_t> pauses;
+    std::vector<std::uint64_t> present_times;
+};
+
+// The colour of one pixel of a surface.
+SDL_Color colour_at(SDL_Surface* surface, int x, int y);
+bool same_pixels(SDL_Surface* a, SDL_Surface* b);
+// A copy of the surface's pixels, to compare later.
+std::vector<std::uint8_t> snapshot(SDL_Surface* surface);
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class Scratch_dir {
+public:
+    Scratch_dir();
+    ~Scratch_dir();
+    Scratch_dir(const Scratch_dir&) = delete;
+    Scratch_dir& operator=(const Scratch_dir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Run_result {
+    int exit_status; // -1 when the process ended by a signal
+    int signal;
+    std::string err;
+};
+
+// Runs the built game in `dir` with the dummy video driver and collects its stderr.
+Run_result run_game(const std::string& dir, int timeout_seconds = 20);
+
+// Copies the game directory (assets/ and font.ttf) into `dir`.
+void copy_game_dir(const std::string& dir);
+
+} // namespace harness
