@@ -20,6 +20,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using store::Best_score;
+using store::parse_best_score;
+
 namespace fs = std::filesystem;
 using namespace std::literals;
 

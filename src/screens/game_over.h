@@ -26,7 +26,7 @@ public:
 
     bool change_window = false;
     const obstacles::Counter& counter;
-    Best_score best_score;
+    store::Best_score best_score;
 
 private:
     play::Platform& platform_;

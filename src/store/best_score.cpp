@@ -1,4 +1,4 @@
-#include "best_score.h"
+#include "store/best_score.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+namespace store {
 
 namespace {
 
@@ -186,3 +188,5 @@ void Best_score::report(std::string_view first, std::string_view second, std::st
         // A log stream set to throw must not take the game down with it.
     }
 }
+
+} // namespace store

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string_view>
 
+namespace store {
+
 struct Parsed_best_score {
     std::optional<int> value;
     // Why there is no value, for the player to read on stderr; empty when there is one.
@@ -32,3 +34,5 @@ class Best_score {
     std::filesystem::path path;
     std::ostream &log_stream;
 };
+
+} // namespace store

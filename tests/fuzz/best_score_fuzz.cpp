@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+using store::Best_score;
+using store::parse_best_score;
+
 namespace {
 
 bool is_white_space(char c) {

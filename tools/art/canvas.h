@@ -56,10 +56,10 @@ class Canvas {
     void set(int x, int y, Rgb c);
 
     void fill_rect(int x, int y, int w, int h, Rgb c);
-    void fill(const Shape& s, Rgb c);
-    void part(const Shape& s, const Paint& paint);
+    void fill(const Shape &s, Rgb c);
+    void part(const Shape &s, const Paint &paint);
     // Copies `src` scaled up by `scale`; keyed copies skip pure black like the game does.
-    void blit(const Canvas& src, int x, int y, int scale = 1, bool keyed = true);
+    void blit(const Canvas &src, int x, int y, int scale = 1, bool keyed = true);
     void frame(int x, int y, int w, int h, Rgb c);
 
   private:

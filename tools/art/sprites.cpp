@@ -65,7 +65,7 @@ Shape arm(Pt shoulder, Pt elbow, Pt hand) {
 
 Shape boot(Pt foot) { return round_rect(foot.x - 4, foot.y - 1, foot.x + 7, foot.y + 5, 2); }
 
-Canvas hero(const Pose& p) {
+Canvas hero(const Pose &p) {
     Canvas c(hero_w, hero_h);
     const Paint suit{pal::blue, pal::blue_dark};
     const Paint suit_back{pal::blue_dark, pal::blue_dark};
@@ -78,8 +78,7 @@ Canvas hero(const Pose& p) {
         c.fill(polygon({{8.5, 48}, {13.5, 48}, {11, 58}}), pal::yellow);
     }
 
-    c.part(polygon({{7, 43}, {15, 43}, {16.5, 49}, {5.5, 49}}),
-           {pal::steel_dark, pal::steel_dark});
+    c.part(polygon({{7, 43}, {15, 43}, {16.5, 49}, {5.5, 49}}), {pal::steel_dark, pal::steel_dark});
     c.part(round_rect(4, 22, 17, 45, 3.5), {pal::steel, pal::steel_dark, {2, 2}});
     c.part(rect(4, 28, 17, 32), {pal::red, pal::red_dark});
     // The harness fills the nook between pack and body, which would otherwise show through.
@@ -126,8 +125,8 @@ Canvas hero(const Pose& p) {
 
 Canvas rocket() {
     Canvas c(60, 25);
-    c.part(polygon({{47, 7.5}, {59.5, 12.5}, {47, 17.5}}), {pal::orange, pal::red, {1.5, 1.5}});
-    c.fill(polygon({{48, 10.5}, {55, 12.5}, {48, 14.5}}), pal::yellow);
+    c.part(polygon({{47, 5.5}, {59.5, 12.5}, {47, 19.5}}), {pal::orange, pal::red, {1.5, 1.5}});
+    c.fill(polygon({{48, 9}, {56.5, 12.5}, {48, 16}}), pal::yellow);
     const Paint fin{pal::red, pal::red_dark};
     const Shape upper_fin = polygon({{35, 7}, {43, 1}, {51, 1}, {49, 8}});
     c.part(upper_fin, fin);
@@ -181,14 +180,14 @@ constexpr int laser_w = 910;
 constexpr int laser_h = 40;
 constexpr double laser_mid = 20;
 
-void emitters(Canvas& c, bool on) {
+void emitters(Canvas &c, bool on) {
     const Shape body = round_rect(1, 5, 31, 35, 4);
     const Shape nozzle = rect(28, 12, 36, 28);
     const Shape lamp = circle(14, laser_mid, 5.5);
     for (bool right : {false, true}) {
         const auto place = [&](Shape s) { return right ? mirror_x(std::move(s), laser_w) : s; };
         c.part(place(nozzle), {pal::steel_dark, pal::steel_dark});
-        c.part(place(body), {pal::steel, pal::steel_dark, {2, 2}});
+        c.part(place(body), {pal::steel, pal::steel_dark, {3, 3}});
         c.part(place(lamp), on ? Paint{pal::yellow, pal::orange, {1.5, 1.5}}
                                : Paint{pal::red_dark, pal::red_dark});
     }
@@ -236,11 +235,12 @@ Canvas beam(int w, int h) {
         core = capsule({inset, cy}, {w - inset, cy}, h * 0.16);
     c.part(core, {pal::yellow, pal::orange, {2, 2}});
     const double r = std::min(w, h) * 0.06;
-    c.fill(tall || w == h ? rect(cx - 1, inset, cx + 1, h - inset)
-                          : rect(inset, cy - 1, w - inset, cy + 1),
-           pal::white);
     if (w == h)
         c.fill(circle(cx, cy, w * 0.07), pal::white);
+    else
+        c.fill(tall ? rect(cx - 1, inset, cx + 1, h - inset)
+                    : rect(inset, cy - 1, w - inset, cy + 1),
+               pal::white);
     for (double x : {7.0, w - 7.0})
         for (double y : {7.0, h - 7.0})
             c.part(circle(x, y, std::max(2.5, r)), {pal::steel, pal::steel_dark, {1, 1}});
