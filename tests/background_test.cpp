@@ -9,8 +9,12 @@
 
 namespace {
 
-bool is_white(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
-bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool is_white(SDL_Color c) {
+    return c.r == 255 && c.g == 255 && c.b == 255;
+}
+bool same(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // Which tile shows at (x, y): compare the window with both tiles at the pixel's place in its cell.
 enum class Tile { edge, main, other };

@@ -76,6 +76,15 @@ Scratch_dir::~Scratch_dir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+In_scratch_dir::In_scratch_dir() : previous_(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(dir_.path());
+}
+
+In_scratch_dir::~In_scratch_dir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
 void copy_game_dir(const std::string& dir) {
     namespace fs = std::filesystem;
     fs::copy(fs::path(UPDRAFT_GAME_DIR) / "assets", fs::path(dir) / "assets",

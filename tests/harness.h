@@ -56,6 +56,7 @@ public:
 
 // The colour of one pixel of a surface.
 SDL_Color colour_at(SDL_Surface* surface, int x, int y);
+inline bool same_rgb(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 bool same_pixels(SDL_Surface* a, SDL_Surface* b);
 // A copy of the surface's pixels, to compare later.
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface);
@@ -71,6 +72,21 @@ public:
 
 private:
     std::string path_;
+};
+
+// Makes a fresh scratch directory the working directory for the object's life, for code that
+// reads and writes files relative to it; the previous working directory comes back afterwards.
+class In_scratch_dir {
+public:
+    In_scratch_dir();
+    ~In_scratch_dir();
+    In_scratch_dir(const In_scratch_dir&) = delete;
+    In_scratch_dir& operator=(const In_scratch_dir&) = delete;
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    std::string previous_;
+    Scratch_dir dir_;
 };
 
 struct Run_result {

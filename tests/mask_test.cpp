@@ -22,7 +22,9 @@ gfx::Mask mask_of(const std::vector<std::string>& rows) {
     return mask;
 }
 
-gfx::Mask solid(int w, int h) { return mask_of(std::vector<std::string>(h, std::string(w, '#'))); }
+gfx::Mask solid(int w, int h) {
+    return mask_of(std::vector<std::string>(h, std::string(w, '#')));
+}
 
 // A per-pixel statement of the overlap test, to check the word-wise one against.
 bool reference_overlap(const gfx::Mask& a, const gfx::Mask& b, int dx, int dy) {
@@ -57,21 +59,21 @@ TEST_P(Overlap_of_solid_blocks, PlacedAround) {
     EXPECT_EQ(gfx::overlap(b, a, -p.dx, -p.dy), p.overlaps) << "the test is symmetric";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, Overlap_of_solid_blocks,
-    testing::Values(Placement{"wholly_left", -20, 2, false}, Placement{"wholly_right", 30, 2, false},
-                    Placement{"wholly_above", 3, -10, false},
-                    Placement{"wholly_below", 3, 20, false},
-                    Placement{"touching_left_edge", -4, 2, false},
-                    Placement{"touching_right_edge", 10, 2, false},
-                    Placement{"touching_top_edge", 3, -3, false},
-                    Placement{"touching_bottom_edge", 3, 8, false},
-                    Placement{"touching_corner", 10, 8, false},
-                    Placement{"one_column_in_on_the_left", -3, 2, true},
-                    Placement{"one_pixel_at_the_far_corner", 9, 7, true},
-                    Placement{"negative_offsets_reaching_in", -3, -2, true},
-                    Placement{"inside", 3, 2, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Placements, Overlap_of_solid_blocks,
+                         testing::Values(Placement{"wholly_left", -20, 2, false},
+                                         Placement{"wholly_right", 30, 2, false},
+                                         Placement{"wholly_above", 3, -10, false},
+                                         Placement{"wholly_below", 3, 20, false},
+                                         Placement{"touching_left_edge", -4, 2, false},
+                                         Placement{"touching_right_edge", 10, 2, false},
+                                         Placement{"touching_top_edge", 3, -3, false},
+                                         Placement{"touching_bottom_edge", 3, 8, false},
+                                         Placement{"touching_corner", 10, 8, false},
+                                         Placement{"one_column_in_on_the_left", -3, 2, true},
+                                         Placement{"one_pixel_at_the_far_corner", 9, 7, true},
+                                         Placement{"negative_offsets_reaching_in", -3, -2, true},
+                                         Placement{"inside", 3, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Overlap, SinglePixelsMeetingAtOneWindowPixel) {
     // a's only solid pixel is (70, 1); b's is (2, 0). Placed at (68, 1) they meet; one column
@@ -125,7 +127,8 @@ TEST(Mask, BuiltFromSprites) {
     gfx::Sprite black_keyed = image(0, 0, 0);
     black_keyed.set_colour_key();
     const gfx::Mask none = gfx::Mask::from_sprite(black_keyed);
-    EXPECT_FALSE(gfx::overlap(none, solid(6, 4), 0, 0)) << "all-black keyed sprite has no solid bit";
+    EXPECT_FALSE(gfx::overlap(none, solid(6, 4), 0, 0))
+        << "all-black keyed sprite has no solid bit";
     EXPECT_FALSE(gfx::overlap(solid(6, 4), none, 0, 0));
 
     const gfx::Sprite black_unkeyed = image(0, 0, 0);

@@ -8,7 +8,7 @@
 namespace app {
 
 void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
-                 obstacles::Random& random) {
+                 obstacles::Random& random, const Play_watcher& watch) {
     const obstacles::Constants constants;
     play::Frame_clock clock(platform);
     bool done = false;
@@ -26,6 +26,9 @@ void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles:
         }
         play::Game game(platform, assets, random);
         while (!game.change_window && !done) {
+            if (watch) {
+                watch(game);
+            }
             const std::uint64_t before = platform.ticks();
             game.update(screen, time_loop);
             time_loop = static_cast<int>(platform.ticks() - before);

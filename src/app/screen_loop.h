@@ -6,11 +6,20 @@
 
 #include <SDL.h>
 
+#include <functional>
+
+namespace play {
+class Game;
+}
+
 namespace app {
+
+// Shown every game just before each of its frames; tests watch the game and steer through it.
+using Play_watcher = std::function<void(const play::Game&)>;
 
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window.
 void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
-                 obstacles::Random& random);
+                 obstacles::Random& random, const Play_watcher& watch = {});
 
 } // namespace app

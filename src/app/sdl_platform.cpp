@@ -14,7 +14,8 @@ Sdl_window::Sdl_window(int width, int height) {
         throw Platform_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
     if (TTF_Init() != 0) {
-        const std::string message = std::string("cannot start the text renderer: ") + TTF_GetError();
+        const std::string message =
+            std::string("cannot start the text renderer: ") + TTF_GetError();
         SDL_Quit();
         throw Platform_error(message);
     }
@@ -35,9 +36,13 @@ Sdl_window::~Sdl_window() {
     SDL_Quit();
 }
 
-SDL_Surface* Sdl_window::surface() const { return SDL_GetWindowSurface(window_.get()); }
+SDL_Surface* Sdl_window::surface() const {
+    return SDL_GetWindowSurface(window_.get());
+}
 
-void Sdl_window::set_icon(const gfx::Sprite& icon) { SDL_SetWindowIcon(window_.get(), icon.surface()); }
+void Sdl_window::set_icon(const gfx::Sprite& icon) {
+    SDL_SetWindowIcon(window_.get(), icon.surface());
+}
 
 play::Held_keys Sdl_platform::check_input() {
     const Uint8* held = SDL_GetKeyboardState(nullptr);
@@ -56,11 +61,17 @@ bool Sdl_platform::done_with_game() {
     return quit;
 }
 
-std::uint64_t Sdl_platform::ticks() { return SDL_GetTicks64(); }
+std::uint64_t Sdl_platform::ticks() {
+    return SDL_GetTicks64();
+}
 
-void Sdl_platform::pause(std::uint32_t ms) { SDL_Delay(ms); }
+void Sdl_platform::pause(std::uint32_t ms) {
+    SDL_Delay(ms);
+}
 
-void Sdl_platform::present() { SDL_UpdateWindowSurface(window_.get()); }
+void Sdl_platform::present() {
+    SDL_UpdateWindowSurface(window_.get());
+}
 
 std::uint64_t Sdl_platform::random_seed() {
     std::random_device device;

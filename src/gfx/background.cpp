@@ -8,9 +8,9 @@ void make_pavements(SDL_Surface* screen, const Tiling& tiling, const Sprite& edg
                     const Sprite& main_pavement) {
     const int columns = static_cast<int>(static_cast<double>(tiling.width_window) /
                                          static_cast<double>(tiling.width_pavement));
-    const int rows = static_cast<int>(
-        static_cast<double>(tiling.height_window - tiling.height_pavement) /
-        static_cast<double>(tiling.height_pavement));
+    const int rows =
+        static_cast<int>(static_cast<double>(tiling.height_window - tiling.height_pavement) /
+                         static_cast<double>(tiling.height_pavement));
     for (int i = 0; i < columns; ++i) {
         draw(screen, edge_pavement, tiling.width_pavement * i, 0);
     }
@@ -35,9 +35,8 @@ void Background::draw(SDL_Surface* screen, const Tiling& tiling) {
     if (!composed_ || !(tiling == tiling_) || composed_->w != screen->w ||
         composed_->h != screen->h || composed_->format->format != screen->format->format) {
         tiling_ = tiling;
-        composed_.reset(SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h,
-                                                       screen->format->BitsPerPixel,
-                                                       screen->format->format));
+        composed_.reset(SDL_CreateRGBSurfaceWithFormat(
+            0, screen->w, screen->h, screen->format->BitsPerPixel, screen->format->format));
         if (!composed_) {
             draw_background(screen, tiling, edge_, main_);
             return;

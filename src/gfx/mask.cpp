@@ -13,7 +13,9 @@ Mask::Mask(int width, int height)
     : width_(width), height_(height), stride_((width + 63) / 64 + 1),
       bits_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), 0) {}
 
-bool Mask::test(int x, int y) const { return (row(y)[x >> 6] >> (x & 63)) & 1U; }
+bool Mask::test(int x, int y) const {
+    return (row(y)[x >> 6] >> (x & 63)) & 1U;
+}
 
 void Mask::set(int x, int y) {
     bits_[static_cast<std::size_t>(y) * stride_ + (x >> 6)] |= std::uint64_t{1} << (x & 63);

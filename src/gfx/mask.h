@@ -28,7 +28,9 @@ public:
     friend bool overlap(const Mask& a, const Mask& b, int dx, int dy);
 
 private:
-    const std::uint64_t* row(int y) const { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
+    const std::uint64_t* row(int y) const {
+        return bits_.data() + static_cast<std::size_t>(y) * stride_;
+    }
 
     int width_ = 0;
     int height_ = 0;

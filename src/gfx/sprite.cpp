@@ -44,7 +44,8 @@ Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format) {
     if (!file) {
         throw Load_error(path + ": cannot open (" + std::strerror(errno) + ")");
     }
-    std::vector<char> chars((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> chars((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     if (file.bad()) {
         throw Load_error(path + ": cannot read (" + std::strerror(errno) + ")");
     }

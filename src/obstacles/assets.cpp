@@ -6,12 +6,14 @@ namespace obstacles {
 
 const std::array<std::string, 16>& asset_paths() {
     static const std::array<std::string, 16> paths = {
-        "assets/edge_pavement.bmp", "assets/main_pavement.bmp", "assets/beggining.bmp",
-        "assets/flying.bmp",        "assets/dead.bmp",          "assets/walk1.bmp",
-        "assets/walk2.bmp",         "assets/rocket_warning.bmp", "assets/rocket.bmp",
-        "assets/bottom.bmp",        "assets/top.bmp",           "assets/laser_off.bmp",
-        "assets/laser_on.bmp",      "assets/beam1.bmp",         "assets/beam2.bmp",
-        "assets/beam3.bmp",
+        "assets/edge_pavement.bmp", "assets/main_pavement.bmp",
+        "assets/beggining.bmp",     "assets/flying.bmp",
+        "assets/dead.bmp",          "assets/walk1.bmp",
+        "assets/walk2.bmp",         "assets/rocket_warning.bmp",
+        "assets/rocket.bmp",        "assets/bottom.bmp",
+        "assets/top.bmp",           "assets/laser_off.bmp",
+        "assets/laser_on.bmp",      "assets/beam1.bmp",
+        "assets/beam2.bmp",         "assets/beam3.bmp",
     };
     return paths;
 }

@@ -7,9 +7,8 @@ namespace obstacles {
 
 Beam::Beam(double x, int y, int index, const Assets& assets)
     : image{&assets.beam[0].sprite, &assets.beam[1].sprite, &assets.beam[2].sprite}, index(index),
-      mask(&assets.beam[index].mask),
-      rect(gfx::Rect::at(x, y, assets.beam[index].sprite.width(),
-                         assets.beam[index].sprite.height())) {
+      mask(&assets.beam[index].mask), rect(gfx::Rect::at(x, y, assets.beam[index].sprite.width(),
+                                                         assets.beam[index].sprite.height())) {
     this->x = x;
     this->y = y;
 }
@@ -38,8 +37,8 @@ Mode_beam::Mode_beam(Constants& constants, const Assets& assets, Random& random)
     beams.reserve(n);
     for (int i = 0; i < n; ++i) {
         const int index = random.between(0, 2);
-        Beam& beam =
-            beams.emplace_back(constants.width_window + i * constants.gap_btw_beams, 0, index, assets);
+        Beam& beam = beams.emplace_back(constants.width_window + i * constants.gap_btw_beams, 0,
+                                        index, assets);
         const int lowest = constants.height_window - beam.sprite().height() - constants.edge;
         beam.place_at(random.between(constants.edge, lowest));
     }

@@ -18,9 +18,10 @@ int band_limit(const Constants& constants) {
 Wall::Wall(double x, double y, int direction, double speed_y, const Constants& constants,
            const Assets& assets)
     : image{&assets.wall_bottom.sprite, &assets.wall_top.sprite}, direction(direction),
-      speed_y(speed_y),
-      rect{gfx::Rect{0, 0, assets.wall_top.sprite.width(), assets.wall_top.sprite.height()},
-           gfx::Rect{0, 0, assets.wall_bottom.sprite.width(), assets.wall_bottom.sprite.height()}},
+      speed_y(speed_y), rect{gfx::Rect{0, 0, assets.wall_top.sprite.width(),
+                                       assets.wall_top.sprite.height()},
+                             gfx::Rect{0, 0, assets.wall_bottom.sprite.width(),
+                                       assets.wall_bottom.sprite.height()}},
       mask{&assets.wall_top.mask, &assets.wall_bottom.mask} {
     this->x = x;
     this->y = y;

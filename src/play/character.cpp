@@ -3,8 +3,8 @@
 namespace play {
 
 Character::Character(double x, double y, const obstacles::Assets& assets)
-    : image{&assets.character[0], &assets.character[1], &assets.character[2],
-            &assets.character[3], &assets.character[4]},
+    : image{&assets.character[0], &assets.character[1], &assets.character[2], &assets.character[3],
+            &assets.character[4]},
       mask(&assets.character_mask),
       rect(gfx::Rect::at(x, y, assets.character[0].width(), assets.character[0].height())), y(y) {}
 

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::string_view white_space = " \t\n\r\v\f";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(white_space);
@@ -29,10 +31,10 @@ std::string_view trim(std::string_view text) {
 }
 
 class File_descriptor {
-  public:
+public:
     explicit File_descriptor(int fd) : fd(fd) {}
-    File_descriptor(const File_descriptor &) = delete;
-    File_descriptor &operator=(const File_descriptor &) = delete;
+    File_descriptor(const File_descriptor&) = delete;
+    File_descriptor& operator=(const File_descriptor&) = delete;
     ~File_descriptor() {
         if (fd >= 0)
             ::close(fd);
@@ -48,14 +50,16 @@ class File_descriptor {
         return result;
     }
 
-  private:
+private:
     int fd;
 };
 
-std::string error_text(int error) { return std::generic_category().message(error); }
+std::string error_text(int error) {
+    return std::generic_category().message(error);
+}
 
 // Returns 0 or the errno that stopped the read.
-int read_whole_file(const std::filesystem::path &path, std::string &text) {
+int read_whole_file(const std::filesystem::path& path, std::string& text) {
     // O_NONBLOCK so that a FIFO left where the file should be cannot hang the game.
     File_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.is_open())
@@ -91,7 +95,7 @@ int write_all(int fd, std::string_view bytes) {
 
 // Without this the rename itself may not survive a power cut; the score is already safe
 // from a crash of the game, so failure here is not worth a message.
-void sync_directory_of(const std::filesystem::path &file) {
+void sync_directory_of(const std::filesystem::path& file) {
     std::filesystem::path directory = file.parent_path();
     if (directory.empty())
         directory = ".";
@@ -103,7 +107,7 @@ void sync_directory_of(const std::filesystem::path &file) {
 
 // The file is only ever replaced whole by rename(), so a crash or a full disk leaves
 // either the old score or the new one. Returns 0 or the errno of the failed step.
-int replace_file(const std::filesystem::path &path, std::string_view bytes) {
+int replace_file(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temporary = path;
     temporary += ".tmp-" + std::to_string(::getpid());
     File_descriptor fd(
@@ -146,7 +150,7 @@ Parsed_best_score parse_best_score(std::string_view text) {
     return {value, {}};
 }
 
-Best_score::Best_score(std::filesystem::path file, std::ostream &log)
+Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     : path(std::move(file)), log_stream(log) {
     try {
         std::string text;
@@ -163,7 +167,7 @@ Best_score::Best_score(std::filesystem::path file, std::ostream &log)
             value = *parsed.value;
         else
             report(parsed.problem, ", reading the best score as 0");
-    } catch (const std::exception &failure) {
+    } catch (const std::exception& failure) {
         value = 0;
         report("cannot be read (", failure.what(), "), reading the best score as 0");
     }
@@ -175,7 +179,7 @@ void Best_score::update(int new_best_score) {
         const int error = replace_file(path, std::to_string(new_best_score));
         if (error != 0)
             report("could not save the best score (", error_text(error), ")");
-    } catch (const std::exception &failure) {
+    } catch (const std::exception& failure) {
         report("could not save the best score (", failure.what(), ")");
     }
 }

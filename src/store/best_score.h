@@ -18,21 +18,21 @@ struct Parsed_best_score {
 Parsed_best_score parse_best_score(std::string_view text);
 
 class Best_score {
-  public:
+public:
     // Never throws: a missing file reads as 0, a bad one as 0 with one line on log.
     explicit Best_score(std::filesystem::path file = "best_score.txt",
-                        std::ostream &log = std::cerr);
+                        std::ostream& log = std::cerr);
 
     // Sets value, then replaces the file atomically; a failure is logged, never thrown.
     void update(int new_best_score);
 
     int value = 0;
 
-  private:
+private:
     void report(std::string_view first, std::string_view second = {}, std::string_view third = {});
 
     std::filesystem::path path;
-    std::ostream &log_stream;
+    std::ostream& log_stream;
 };
 
 } // namespace store
