@@ -190,28 +190,6 @@ TEST_F(Rocket_test, FollowsBeyondTheEdgeAndKeepsTheLastHeightOnceInside) {
     EXPECT_FALSE(warning_shown(rocket, constants, 185));
 }
 
-TEST_F(Rocket_test, ScoresOnceWhenItsRightEdgeHasPassedTheCharacter) {
-    const int w = assets().rocket.sprite.width();
-    Rocket rocket(250 - w, 300, assets());
-    rocket.update(counter, 300, constants, 0);
-    EXPECT_EQ(counter.value, 0) << "right edge exactly at 250";
-    for (int i = 0; i < 300; ++i) {
-        rocket.update(counter, 300, constants, 1);
-    }
-    EXPECT_EQ(counter.value, 1);
-}
-
-TEST_F(Rocket_test, WaveEndsWhenTheLastRocketHasLeftOnTheLeft) {
-    Mode_rocket mode(constants, assets(), random);
-    Rocket& last = mode.rockets.back();
-    last.x = -assets().rocket.sprite.width() + 1;
-    mode.update();
-    EXPECT_FALSE(mode.end);
-    last.x = -assets().rocket.sprite.width();
-    mode.update();
-    EXPECT_TRUE(mode.end);
-}
-
 // ---- Walls ----
 
 TEST(Wall_test, WaveLayoutAndRandomRanges) {
@@ -281,32 +259,6 @@ TEST(Wall_test, TheGapBouncesInsideTheBandAndIsNeverClipped) {
     EXPECT_EQ(stuck.direction, -1);
     stuck.update(counter, 0, constants, 600);
     EXPECT_EQ(stuck.direction, 1);
-}
-
-TEST(Wall_test, ScoresAsItsLeftEdgePassesTheCharacterAndOnlyOnce) {
-    Constants constants;
-    Counter counter;
-    Wall wall(250, 0, 1, 0, constants, assets());
-    wall.update(counter, 0, constants, 0);
-    EXPECT_EQ(counter.value, 0) << "left edge exactly at 250";
-    wall.update(counter, 0, constants, 1);
-    EXPECT_EQ(counter.value, 1);
-    for (int i = 0; i < 500; ++i) {
-        wall.update(counter, 0, constants, 1);
-    }
-    EXPECT_EQ(counter.value, 1);
-}
-
-TEST(Wall_test, WaveEndsByTheWidthOfThePieceAboveTheGap) {
-    Constants constants;
-    Random random(5);
-    Mode_wall mode(constants, assets(), random);
-    mode.walls.back().x = -assets().wall_bottom.sprite.width() + 0.5;
-    mode.update();
-    EXPECT_FALSE(mode.end);
-    mode.walls.back().x = -assets().wall_bottom.sprite.width();
-    mode.update();
-    EXPECT_TRUE(mode.end);
 }
 
 // ---- Lasers ----
@@ -416,30 +368,92 @@ TEST(Beam_test, BeamsCollideEverywhereBlackPixelsIncluded) {
     EXPECT_TRUE(gfx::Mask::from_sprite(sprite).test(3, 3));
 }
 
-TEST(Beam_test, ScoresOnlyOnceItsRightEdgeIsLeftOfTheCharacter) {
-    Constants constants;
+// ---- Scoring and the end of a wave, for every kind ----
+
+struct Scoring_case {
+    const char* kind;
+    // An obstacle standing exactly where it has not yet passed the character.
+    std::unique_ptr<Obstacle> (*at_the_character)(const Constants&);
+};
+
+class Scoring : public testing::TestWithParam<Scoring_case> {};
+
+TEST_P(Scoring, OnePointOnceTheObstacleHasPassedTheCharacterAndNeverAgain) {
+    const Constants constants;
     Counter counter;
-    Beam beam(0, 100, 1, assets());
-    beam.x = 250 - beam.sprite().width();
-    beam.update(counter, 0, constants, 0);
-    EXPECT_EQ(counter.value, 0) << "x + w == 250 has not passed yet";
-    beam.update(counter, 0, constants, 1);
+    std::unique_ptr<Obstacle> obstacle = GetParam().at_the_character(constants);
+    obstacle->update(counter, 300, constants, 0);
+    EXPECT_EQ(counter.value, 0) << "level with the character has not passed it";
+    obstacle->update(counter, 300, constants, 1);
     EXPECT_EQ(counter.value, 1);
-    beam.update(counter, 0, constants, 1000);
+    for (int i = 0; i < 500; ++i) {
+        obstacle->update(counter, 300, constants, 1);
+    }
     EXPECT_EQ(counter.value, 1);
 }
 
-TEST(Beam_test, WaveEndsWhenTheLastBeamIsExactlyItsWidthLeftOfTheWindow) {
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Scoring,
+    testing::Values(
+        // Rockets and beams score once their right edge has passed x = 250, walls once their left
+        // edge has.
+        Scoring_case{"rocket",
+                     [](const Constants&) -> std::unique_ptr<Obstacle> {
+                         return std::make_unique<Rocket>(250 - assets().rocket.sprite.width(), 300,
+                                                         assets());
+                     }},
+        Scoring_case{"wall",
+                     [](const Constants& c) -> std::unique_ptr<Obstacle> {
+                         return std::make_unique<Wall>(250, 0, 1, 0, c, assets());
+                     }},
+        Scoring_case{"beam",
+                     [](const Constants&) -> std::unique_ptr<Obstacle> {
+                         return std::make_unique<Beam>(250 - assets().beam[1].sprite.width(), 100,
+                                                       1, assets());
+                     }}),
+    [](const auto& info) { return std::string(info.param.kind); });
+
+struct End_case {
+    const char* kind;
+    std::unique_ptr<Mode> (*make)(Constants&, const Assets&, Random&);
+    // Where the last obstacle's x ends the wave: minus the width of its own sprite (minus the
+    // piece above the gap for walls), and a countdown of 0 for lasers.
+    double (*end_at)(const Obstacle& last);
+};
+
+class Wave_end : public testing::TestWithParam<End_case> {};
+
+TEST_P(Wave_end, SetWhenTheLastObstacleReachesItsEndAndNotBefore) {
     Constants constants;
-    Random random(9);
-    Mode_beam mode(constants, assets(), random);
-    Beam& last = mode.beams.back();
-    last.x = -last.sprite().width() + 0.25;
-    mode.update();
-    EXPECT_FALSE(mode.end);
-    last.x = -last.sprite().width();
-    mode.update();
-    EXPECT_TRUE(mode.end);
+    Random random(5);
+    std::unique_ptr<Mode> mode = GetParam().make(constants, assets(), random);
+    Obstacle& last = *mode->obstacles.back();
+    const double end_at = GetParam().end_at(last);
+    mode->obstacles.front()->x = end_at - 1000; // only the last one counts
+    last.x = end_at + 0.25;
+    mode->update();
+    EXPECT_FALSE(mode->end);
+    last.x = end_at;
+    mode->update();
+    EXPECT_TRUE(mode->end);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Wave_end,
+    testing::Values(End_case{"rocket", make_mode<Mode_rocket>,
+                             [](const Obstacle&) {
+                                 return -static_cast<double>(assets().rocket.sprite.width());
+                             }},
+                    End_case{"wall", make_mode<Mode_wall>,
+                             [](const Obstacle&) {
+                                 return -static_cast<double>(assets().wall_bottom.sprite.width());
+                             }},
+                    End_case{"laser", make_mode<Mode_laser>, [](const Obstacle&) { return 0.0; }},
+                    End_case{"beam", make_mode<Mode_beam>,
+                             [](const Obstacle& last) {
+                                 return -static_cast<double>(
+                                     dynamic_cast<const Beam&>(last).sprite().width());
+                             }}),
+    [](const auto& info) { return std::string(info.param.kind); });
 
 } // namespace

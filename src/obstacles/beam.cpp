@@ -42,9 +42,7 @@ Mode_beam::Mode_beam(Constants& constants, const Assets& assets, Random& random)
         const int lowest = constants.height_window - beam.sprite().height() - constants.edge;
         beam.place_at(random.between(constants.edge, lowest));
     }
-    for (auto& beam : beams) {
-        obstacles.push_back(&beam);
-    }
+    list(beams);
     ramp_speed(constants.speed_beam, constants.speed_max_beam);
 }
 

@@ -34,9 +34,7 @@ Mode_laser::Mode_laser(Constants& constants, const Assets& assets, Random& rando
             lasers.emplace_back(countdown, constants.edge + i * constants.laser_height, assets);
         }
     }
-    for (auto& laser : lasers) {
-        obstacles.push_back(&laser);
-    }
+    list(lasers);
 }
 
 void Mode_laser::update() {

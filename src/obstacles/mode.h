@@ -22,6 +22,13 @@ public:
     Mode& operator=(const Mode&) = delete;
     virtual ~Mode() = default;
 
+    // Lists a wave's obstacles, held by the kind in a list of its own, for the play screen.
+    template <class Kind> void list(std::vector<Kind>& wave) {
+        for (Kind& obstacle : wave) {
+            obstacles.push_back(&obstacle);
+        }
+    }
+
     // Sets `end` once the wave is over, judged by its last obstacle.
     virtual void update() = 0;
 

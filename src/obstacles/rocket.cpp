@@ -41,9 +41,7 @@ Mode_rocket::Mode_rocket(Constants& constants, const Assets& assets, Random& ran
         rockets.emplace_back(constants.width_window + i * constants.distance_warning_rocket,
                              constants.height_window / 2.0, assets);
     }
-    for (auto& rocket : rockets) {
-        obstacles.push_back(&rocket);
-    }
+    list(rockets);
     ramp_speed(constants.speed_rocket, constants.speed_max_rocket);
 }
 

@@ -71,9 +71,7 @@ Mode_wall::Mode_wall(Constants& constants, const Assets& assets, Random& random)
         const double speed_y = random.uniform(0, constants.speed_y_max_wall);
         walls.emplace_back(x, offset, direction, speed_y, constants, assets);
     }
-    for (auto& wall : walls) {
-        obstacles.push_back(&wall);
-    }
+    list(walls);
     ramp_speed(constants.speed_wall, constants.speed_max_wall);
 }
 
