@@ -77,6 +77,8 @@ Scratch_dir::~Scratch_dir() {
 }
 
 In_scratch_dir::In_scratch_dir() : previous_(std::filesystem::current_path().string()) {
+    // The assets are read from the game directory, so they must be loaded before leaving it.
+    session();
     std::filesystem::current_path(dir_.path());
 }
 

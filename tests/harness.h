@@ -76,6 +76,7 @@ private:
 
 // Makes a fresh scratch directory the working directory for the object's life, for code that
 // reads and writes files relative to it; the previous working directory comes back afterwards.
+// Opens the session first.
 class In_scratch_dir {
 public:
     In_scratch_dir();

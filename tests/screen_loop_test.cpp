@@ -1,1 +1,310 @@
-// placeholder
+#include "app/screen_loop.h"
+#include "gfx/background.h"
+#include "harness.h"
+#include "obstacles/constants.h"
+#include "obstacles/random.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> best_file() {
+    std::ifstream in("best_score.txt", std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Frame {
+    // A play frame pauses 1 ms inside Game::update and 2 ms after it; a title or game-over frame
+    // pauses at most once, in the frame limiter.
+    bool play;
+    std::uint64_t presented;
+    // best_score.txt as the frame left it.
+    std::optional<std::string> best;
+};
+
+// One run of the real screen loop in a fresh working directory, with a fixed seed and a clock
+// that only moves when the game pauses or draws. SPACE is held for the first title frame only, so
+// a game starts at once and, with no key held, the character sinks to the floor line and walks
+// until a rocket hits it.
+class Loop_run {
+public:
+    explicit Loop_run(std::optional<std::string> stored = "-4") {
+        if (stored) {
+            std::ofstream("best_score.txt", std::ios::binary) << *stored;
+        }
+        // Every play frame measures 1 + 10 = 11 ms.
+        platform.present_cost = 10;
+        platform.held.space = true;
+    }
+
+    // `script` runs at every drain, after the frame before it is recorded, and may change the
+    // keys or ask to quit. Returns when the loop does.
+    void run(const std::function<void(int drain)>& script = {}) {
+        platform.on_drain = [&](int drain) {
+            const std::vector<std::uint32_t> added(platform.pauses.begin() + pauses_seen,
+                                                   platform.pauses.end());
+            pauses_seen = platform.pauses.size();
+            frames.push_back({added == std::vector<std::uint32_t>{1, 2},
+                              platform.present_times.size() ? platform.present_times.back() : 0,
+                              best_file()});
+            if (drain == 1) {
+                platform.held.space = false;
+            }
+            if (script) {
+                script(drain);
+            }
+            // A runaway loop ends the test instead of hanging it.
+            if (drain >= 20000) {
+                platform.quit = true;
+            }
+        };
+        app::run_screens(platform, harness::screen(), harness::assets(), random);
+    }
+
+    // Frame numbers count from 1, as drains do.
+    const Frame& frame(int n) const { return frames.at(static_cast<std::size_t>(n - 1)); }
+    int frame_count() const { return static_cast<int>(frames.size()); }
+
+    harness::In_scratch_dir cwd;
+    harness::Scripted_platform platform;
+    obstacles::Random random{20240611};
+    std::vector<Frame> frames;
+
+private:
+    std::size_t pauses_seen = 0;
+};
+
+struct First_game {
+    // The frame in which it ends: the last one before the first game-over frame.
+    int last;
+    // What its game-over screen wrote over the stored -4: its score.
+    std::string best;
+};
+
+// The first game of a plain Loop_run, played once to see where it ends.
+First_game first_game() {
+    Loop_run reference;
+    bool played = false;
+    int last = 0;
+    reference.run([&](int drain) {
+        const bool play = reference.frame(drain).play;
+        if (play) {
+            played = true;
+            last = drain;
+        } else if (played) {
+            reference.platform.quit = true;
+        }
+    });
+    EXPECT_TRUE(played);
+    const std::optional<std::string> best = reference.frame(last + 1).best;
+    EXPECT_NE(best, "-4") << "no game-over frame after the game";
+    return {last, best.value_or("")};
+}
+
+TEST(Screen_loop, a_quit_on_the_title_screen_plays_nothing_and_writes_nothing) {
+    struct Case {
+        const char* name;
+        bool space;
+        int quit_at;
+    };
+    // SPACE in the frame that also asks to quit: the quit wins before any play frame.
+    const Case cases[] = {
+        {"first frame", false, 1}, {"after a while", false, 7}, {"with SPACE held", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loop_run run(std::nullopt);
+        run.platform.held.space = c.space;
+        run.run([&](int drain) {
+            run.platform.quit = drain == c.quit_at;
+            run.platform.held.space = c.space;
+        });
+        EXPECT_EQ(run.frame_count(), c.quit_at);
+        EXPECT_EQ(run.platform.present_times.size(), static_cast<std::size_t>(c.quit_at));
+        for (const Frame& f : run.frames) {
+            EXPECT_FALSE(f.play);
+        }
+        EXPECT_TRUE(fs::is_empty(run.cwd.path()));
+    }
+}
+
+TEST(Screen_loop, a_quit_during_a_game_shows_no_game_over_frame_and_keeps_the_old_best) {
+    const int last = first_game().last;
+    ASSERT_GT(last, 10);
+    // The game's own last frame is the edge: the game is over, yet the quit comes first.
+    for (const int quit_at : {2, last / 2, last}) {
+        SCOPED_TRACE(quit_at);
+        Loop_run run;
+        run.run([&](int drain) { run.platform.quit = drain == quit_at; });
+        EXPECT_EQ(run.frame_count(), quit_at);
+        EXPECT_EQ(run.platform.present_times.size(), static_cast<std::size_t>(quit_at));
+        EXPECT_TRUE(run.frame(quit_at).play);
+        EXPECT_EQ(best_file(), "-4");
+    }
+}
+
+TEST(Screen_loop, space_held_when_the_title_screen_opens_starts_the_game_after_one_frame) {
+    Loop_run run;
+    run.run([&](int drain) { run.platform.quit = drain == 2; });
+    // The title frame needed no pause, being the limiter's first; a second one would have paused.
+    EXPECT_EQ(run.platform.pauses, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_FALSE(run.frame(1).play);
+    EXPECT_TRUE(run.frame(2).play);
+}
+
+TEST(Screen_loop, z_held_when_the_game_over_screen_opens_leaves_it_after_one_frame) {
+    const First_game game = first_game();
+    const int last = game.last;
+    std::vector<std::uint8_t> title;
+    Loop_run run;
+    run.platform.held.z = true;
+    run.run([&](int drain) {
+        if (drain == 1) {
+            // A picture of the title screen, to know it again later.
+            title = harness::snapshot(harness::screen());
+        }
+        run.platform.quit = drain == last + 5;
+    });
+    ASSERT_EQ(run.frame_count(), last + 5);
+    EXPECT_TRUE(run.frame(last).play);
+    const Frame& game_over = run.frame(last + 1);
+    EXPECT_FALSE(game_over.play);
+    EXPECT_EQ(game_over.best, game.best) << "the new best is written in that one frame";
+    // Then title frames, and Z held there starts nothing.
+    for (int n = last + 2; n <= last + 5; ++n) {
+        EXPECT_FALSE(run.frame(n).play);
+    }
+    EXPECT_TRUE(harness::snapshot(harness::screen()) == title);
+}
+
+// Where the character's sprite begins, from the top, in the column it walks in: the first row
+// that differs from the bare background. At the start of a game nothing else is drawn there.
+int character_top(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& bare) {
+    const int bytes = harness::screen()->format->BytesPerPixel;
+    const int width = harness::assets().character[0].width();
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 250; x < 250 + width; ++x) {
+            for (int b = 0; b < bytes; ++b) {
+                const std::size_t i = static_cast<std::size_t>((y * 1000 + x) * bytes + b);
+                if (frame[i] != bare[i]) {
+                    return y;
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+// The time step is measured around Game::update only, so neither the 2 ms pause nor a stall in
+// the event drain moves anything, and it is not reset between games: the second game's first
+// frame moves the world by the first game's last measured frame. The character shows it: it sinks
+// 0.4 px/ms and is drawn at its position rounded down, as the previous frame left it.
+TEST(Screen_loop, time_step_is_the_last_measured_game_frame_also_across_games) {
+    const int last = first_game().last;
+    SDL_Surface* screen = harness::screen();
+    gfx::draw_background(screen, obstacles::tiling(obstacles::Constants{}),
+                         harness::assets().edge_pavement, harness::assets().main_pavement);
+    const auto bare = harness::snapshot(screen);
+
+    std::map<int, int> top;
+    Loop_run run;
+    run.run([&](int drain) {
+        if (drain <= 6 || drain >= last + 3) {
+            top[drain] = character_top(harness::snapshot(screen), bare);
+        }
+        if (drain == 4) {
+            run.platform.now += 500; // a stall outside Game::update
+        } else if (drain == last - 1) {
+            run.platform.present_cost = 100; // the last play frame measures 1 + 100 ms
+        } else if (drain == last) {
+            run.platform.present_cost = 10;
+            run.platform.held.z = true;
+        } else if (drain == last + 1) {
+            // The game-over frame took Z; SPACE on the title screen that follows.
+            run.platform.held = {true, false};
+        } else if (drain == last + 2) {
+            run.platform.held = {false, false};
+        }
+        run.platform.quit = drain == last + 4;
+    });
+    ASSERT_EQ(run.frame_count(), last + 4);
+    ASSERT_TRUE(run.frame(last).play);
+    ASSERT_FALSE(run.frame(last + 1).play);
+    ASSERT_FALSE(run.frame(last + 2).play);
+    ASSERT_TRUE(run.frame(last + 3).play) << "the second game did not start";
+    ASSERT_GE(top[2], 0);
+    // First game, frames 2 to 6: steps of 0, then 11 ms each (300, 300, 304.4, 308.8, 313.2).
+    const int start = top[2];
+    EXPECT_EQ(top[3] - start, 0);
+    EXPECT_EQ(top[4] - start, 4);
+    EXPECT_EQ(top[5] - start, 8);
+    EXPECT_EQ(top[6] - start, 13) << "the stall in the drain moved the world";
+    // Second game: a fresh character, then a first step of 101 ms (300, 340.4).
+    EXPECT_EQ(top[last + 3], start);
+    EXPECT_EQ(top[last + 4] - start, 40);
+}
+
+// Spacing of consecutive still frames, and of the play frames, as presented.
+TEST(Screen_loop, title_and_game_over_screens_never_exceed_60_frames_per_second) {
+    struct Case {
+        const char* name;
+        std::uint64_t present_cost;
+        std::uint64_t drain_cost;
+    };
+    const Case cases[] = {{"instant frames", 0, 0},
+                          {"drawing takes time", 9, 0},
+                          {"drawing and the event drain take time", 5, 7},
+                          {"frames slower than the limit", 25, 0}};
+    const int last = first_game().last;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loop_run run;
+        bool play_faster_than_60 = false;
+        // Title frame 1, the game, eleven game-over frames, the last with Z, and five title frames.
+        // The play frames keep their usual cost, so that the game ends where it always does.
+        run.platform.present_cost = c.present_cost;
+        run.run([&](int drain) {
+            if (drain == 1 || drain >= last) {
+                run.platform.now += c.drain_cost;
+            }
+            if (drain == 1) {
+                run.platform.present_cost = 10;
+            } else if (drain == last) {
+                run.platform.present_cost = c.present_cost;
+            }
+            if (drain == last + 10) {
+                run.platform.held.z = true;
+            } else if (drain == last + 11) {
+                run.platform.held.z = false;
+            }
+            run.platform.quit = drain == last + 16;
+        });
+        ASSERT_EQ(run.frame_count(), last + 16);
+        for (int n = 2; n <= run.frame_count(); ++n) {
+            const Frame& before = run.frame(n - 1);
+            const Frame& now = run.frame(n);
+            const std::uint64_t spacing = now.presented - before.presented;
+            if (!before.play && !now.play) {
+                EXPECT_GE(spacing * 60, 1000u) << "frames " << n - 1 << " and " << n;
+            } else if (before.play && now.play && spacing * 60 < 1000) {
+                play_faster_than_60 = true;
+            }
+        }
+        EXPECT_TRUE(play_faster_than_60) << "the play screen must not be held to 60 fps";
+    }
+}
+
+} // namespace

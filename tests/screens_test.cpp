@@ -1,1 +1,263 @@
-// placeholder
+#include "gfx/background.h"
+#include "gfx/text.h"
+#include "harness.h"
+#include "obstacles/constants.h"
+#include "obstacles/counter.h"
+#include "screens/game_over.h"
+#include "screens/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using obstacles::Constants;
+
+// Collects what the game writes to std::cerr while it lives.
+class Captured_cerr {
+public:
+    Captured_cerr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~Captured_cerr() { std::cerr.rdbuf(old_); }
+    Captured_cerr(const Captured_cerr&) = delete;
+    Captured_cerr& operator=(const Captured_cerr&) = delete;
+    long lines() const {
+        const std::string s = text_.str();
+        return std::count(s.begin(), s.end(), '\n');
+    }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!fs::is_regular_file(path) || !in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct File_identity {
+    ino_t inode;
+    struct timespec mtime;
+    bool operator==(const File_identity& other) const {
+        return inode == other.inode && mtime.tv_sec == other.mtime.tv_sec &&
+               mtime.tv_nsec == other.mtime.tv_nsec;
+    }
+};
+
+std::optional<File_identity> identity(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        return std::nullopt;
+    }
+    return File_identity{st.st_ino, st.st_mtim};
+}
+
+// The picture a still screen must show: the background, then its lines at their places.
+struct Line {
+    std::string text;
+    double x;
+    double y;
+};
+std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines) {
+    SDL_Surface* screen = harness::screen();
+    const auto& assets = harness::assets();
+    gfx::draw_background(screen, obstacles::tiling(Constants{}), assets.edge_pavement,
+                         assets.main_pavement);
+    for (const Line& line : lines) {
+        gfx::draw_text(screen, assets.font, line.text, line.x, line.y);
+    }
+    return harness::snapshot(screen);
+}
+
+std::vector<std::uint8_t> game_over_picture(int score, int best) {
+    return expected_picture({{"Game Over", 125.0, 120.0},
+                             {"Score: " + std::to_string(score), 125.0, 200.0},
+                             {"Best score: " + std::to_string(best), 125.0, 360.0},
+                             {"Z to restart ", 125.0, 480.0}});
+}
+
+TEST(Title_screen, shows_the_two_line_prompt_at_the_left_edge) {
+    const auto expected = expected_picture(
+        {{"Touch space to", 1000 / 255.0, 150.0}, {"continue", 1000 / 255.0, 300.0}});
+    harness::Scripted_platform platform;
+    play::Frame_clock clock(platform);
+    screens::Main_menu menu(platform, harness::assets());
+    menu.update(harness::screen(), clock, Constants{});
+    EXPECT_EQ(platform.present_times.size(), 1u);
+    EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+}
+
+struct Key_case {
+    const char* name;
+    play::Held_keys held;
+    bool leaves_title;
+    bool leaves_game_over;
+};
+
+// Keys act only by being held when the screen samples them, after its frame is drawn.
+TEST(Still_screens, only_their_own_key_ends_them_and_only_after_a_frame_is_shown) {
+    const Key_case cases[] = {
+        {"no key", {false, false}, false, false},
+        {"SPACE", {true, false}, true, false},
+        {"Z", {false, true}, false, true},
+        {"SPACE and Z", {true, true}, true, true},
+    };
+    harness::In_scratch_dir cwd;
+    const obstacles::Counter counter;
+    for (const Key_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Scripted_platform platform;
+        platform.held = c.held;
+        play::Frame_clock clock(platform);
+        screens::Main_menu menu(platform, harness::assets());
+        screens::GameOver game_over(platform, harness::assets(), counter);
+        for (int frame = 1; frame <= 5; ++frame) {
+            menu.update(harness::screen(), clock, Constants{});
+            EXPECT_EQ(menu.change_window, c.leaves_title) << "title frame " << frame;
+            if (menu.change_window) {
+                break;
+            }
+        }
+        const std::size_t title_frames = platform.present_times.size();
+        EXPECT_EQ(title_frames, c.leaves_title ? 1u : 5u);
+        for (int frame = 1; frame <= 5; ++frame) {
+            game_over.update(harness::screen(), clock, Constants{});
+            EXPECT_EQ(game_over.change_window, c.leaves_game_over) << "game-over frame " << frame;
+            if (game_over.change_window) {
+                break;
+            }
+        }
+        EXPECT_EQ(platform.present_times.size() - title_frames, c.leaves_game_over ? 1u : 5u);
+    }
+}
+
+TEST(Game_over_screen, z_held_from_the_start_still_records_the_new_best) {
+    harness::In_scratch_dir cwd;
+    write_file("best_score.txt", "3");
+    harness::Scripted_platform platform;
+    platform.held.z = true;
+    play::Frame_clock clock(platform);
+    obstacles::Counter counter;
+    counter.value = 8;
+    const auto expected = game_over_picture(8, 8);
+    screens::GameOver game_over(platform, harness::assets(), counter);
+    game_over.update(harness::screen(), clock, Constants{});
+    EXPECT_TRUE(game_over.change_window);
+    EXPECT_EQ(read_file("best_score.txt"), "8");
+    EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+}
+
+struct Best_case {
+    const char* name;
+    std::optional<std::string> stored; // nothing: no file at all
+    int score;
+    int read;                         // the best the screen starts with
+    std::optional<std::string> after; // nothing: still no file
+    bool untouched;                   // the old file is neither rewritten nor replaced
+    long error_lines;
+};
+
+// What the game-over screen shows and leaves in best_score.txt, from its first frame on, for
+// what the file held when the game ended.
+TEST(Game_over_screen, shows_and_records_the_best_score_for_what_the_file_held) {
+    const Best_case cases[] = {
+        {"line break after the number", "12\n", 13, 12, "13", false, 0},
+        {"leading zeros", "007", 8, 7, "8", false, 0},
+        {"white space and a plus sign", " \t+41 \n", 42, 41, "42", false, 0},
+        {"negative, beaten by 0", "-4", 0, -4, "0", false, 0},
+        {"equal score", "13", 13, 13, "13", true, 0},
+        {"lower score", "99", 13, 99, "99", true, 0},
+        {"no file, score 0", std::nullopt, 0, 0, std::nullopt, false, 0},
+        {"no file, score 3", std::nullopt, 3, 0, "3", false, 0},
+        {"empty file, score 0", "", 0, 0, "", true, 1},
+        {"empty file", "", 5, 0, "5", false, 1},
+        {"not a number", "abc", 5, 0, "5", false, 1},
+        {"number and junk", "12abc", 5, 0, "5", false, 1},
+        {"out of range", "99999999999999999999", 5, 0, "5", false, 1},
+    };
+    for (const Best_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::In_scratch_dir cwd;
+        if (c.stored) {
+            write_file("best_score.txt", *c.stored);
+            // An old time, so that a rewrite within the same clock tick still shows.
+            fs::last_write_time("best_score.txt",
+                                fs::last_write_time("best_score.txt") - std::chrono::hours(1));
+        }
+        const auto before = identity("best_score.txt");
+        const int shown = std::max(c.score, c.read);
+        const auto expected = game_over_picture(c.score, shown);
+
+        Captured_cerr err;
+        harness::Scripted_platform platform;
+        play::Frame_clock clock(platform);
+        obstacles::Counter counter;
+        counter.value = c.score;
+        screens::GameOver game_over(platform, harness::assets(), counter);
+        EXPECT_EQ(game_over.best_score.value, c.read);
+        game_over.update(harness::screen(), clock, Constants{});
+        EXPECT_TRUE(harness::snapshot(harness::screen()) == expected) << "first frame";
+        EXPECT_EQ(read_file("best_score.txt"), c.after);
+        if (c.untouched) {
+            EXPECT_EQ(identity("best_score.txt"), before);
+        }
+        // Later frames show the same and never write again.
+        const auto after_first = identity("best_score.txt");
+        for (int frame = 2; frame <= 4; ++frame) {
+            game_over.update(harness::screen(), clock, Constants{});
+        }
+        EXPECT_TRUE(harness::snapshot(harness::screen()) == expected) << "fourth frame";
+        EXPECT_EQ(identity("best_score.txt"), after_first);
+        EXPECT_EQ(err.lines(), c.error_lines) << err.text();
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names.size(), c.after ? 1u : 0u) << "a stray file was left behind";
+    }
+}
+
+// Neither readable nor replaceable: the new best is still shown, and the player is told twice,
+// once for the read and once for the failed save.
+TEST(Game_over_screen, directory_in_place_of_the_file_still_shows_the_new_best) {
+    harness::In_scratch_dir cwd;
+    fs::create_directory("best_score.txt");
+    write_file("best_score.txt/keep", "x");
+    const auto expected = game_over_picture(5, 5);
+    Captured_cerr err;
+    harness::Scripted_platform platform;
+    play::Frame_clock clock(platform);
+    obstacles::Counter counter;
+    counter.value = 5;
+    screens::GameOver game_over(platform, harness::assets(), counter);
+    EXPECT_EQ(game_over.best_score.value, 0);
+    game_over.update(harness::screen(), clock, Constants{});
+    EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+    EXPECT_TRUE(fs::is_directory("best_score.txt"));
+    EXPECT_EQ(read_file("best_score.txt/keep"), "x");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    EXPECT_EQ(err.lines(), 2) << err.text();
+    EXPECT_NE(err.text().find("best_score.txt"), std::string::npos) << err.text();
+}
+
+} // namespace
