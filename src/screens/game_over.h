@@ -26,13 +26,16 @@ public:
 
     bool change_window = false;
     const obstacles::Counter& counter;
-    store::Best_score best_score;
 
 private:
     play::Platform& platform_;
     const obstacles::Assets& assets_;
     gfx::Background background_;
     std::array<gfx::Text_line, 4> lines_;
+
+public:
+    // Declared last: the file is read once the screen is otherwise ready.
+    store::Best_score best_score;
 };
 
 } // namespace screens
