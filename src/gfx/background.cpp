@@ -2,6 +2,10 @@
 
 #include "gfx/sprite.h"
 
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
 namespace gfx {
 
 void make_pavements(SDL_Surface* screen, const Tiling& tiling, const Sprite& edge_pavement,
@@ -31,19 +35,50 @@ void draw_background(SDL_Surface* screen, const Tiling& tiling, const Sprite& ed
     make_pavements(screen, tiling, edge_pavement, main_pavement);
 }
 
-void Background::draw(SDL_Surface* screen, const Tiling& tiling) {
-    if (!composed_ || !(tiling == tiling_) || composed_->w != screen->w ||
-        composed_->h != screen->h || composed_->format->format != screen->format->format) {
-        tiling_ = tiling;
-        composed_.reset(SDL_CreateRGBSurfaceWithFormat(
-            0, screen->w, screen->h, screen->format->BitsPerPixel, screen->format->format));
-        if (!composed_) {
-            draw_background(screen, tiling, edge_, main_);
-            return;
+bool Background::composed_for(const SDL_Surface& screen, const Tiling& tiling) const {
+    return !row_at_.empty() && tiling == tiling_ && screen.w == width_ && screen.h == height_ &&
+           screen.format->format == format_;
+}
+
+void Background::keep_rows(SDL_Surface& screen) {
+    row_bytes_ = static_cast<std::size_t>(screen.w) * screen.format->BytesPerPixel;
+    rows_.clear();
+    row_at_.assign(static_cast<std::size_t>(screen.h), 0);
+    std::unordered_map<std::string_view, std::size_t> seen;
+    SDL_LockSurface(&screen);
+    const auto* pixels = static_cast<const char*>(screen.pixels);
+    for (int y = 0; y < screen.h; ++y) {
+        const std::string_view row(pixels + static_cast<std::ptrdiff_t>(y) * screen.pitch,
+                                   row_bytes_);
+        const auto [kept, added] = seen.try_emplace(row, rows_.size());
+        if (added) {
+            rows_.insert(rows_.end(), row.begin(), row.end());
         }
-        draw_background(composed_.get(), tiling_, edge_, main_);
+        row_at_[static_cast<std::size_t>(y)] = kept->second;
     }
-    SDL_BlitSurface(composed_.get(), nullptr, screen, nullptr);
+    SDL_UnlockSurface(&screen);
+    width_ = screen.w;
+    height_ = screen.h;
+    format_ = screen.format->format;
+}
+
+void Background::draw(SDL_Surface* screen, const Tiling& tiling) {
+    if (!composed_for(*screen, tiling)) {
+        // Composed in the window itself, where this frame needs it anyway.
+        draw_background(screen, tiling, edge_, main_);
+        keep_rows(*screen);
+        tiling_ = tiling;
+        return;
+    }
+    // SDL's copy of a whole window bypasses the cache, which leaves every later blit of the
+    // frame to fetch the window again from memory; a row at a time, memcpy keeps it cached.
+    SDL_LockSurface(screen);
+    auto* target = static_cast<std::uint8_t*>(screen->pixels);
+    for (int y = 0; y < screen->h; ++y) {
+        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * screen->pitch,
+                    rows_.data() + row_at_[static_cast<std::size_t>(y)], row_bytes_);
+    }
+    SDL_UnlockSurface(screen);
 }
 
 } // namespace gfx

@@ -2,6 +2,10 @@
 
 #include "gfx/sdl_handles.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace gfx {
 
 class Sprite;
@@ -21,8 +25,10 @@ struct Tiling {
 void make_pavements(SDL_Surface* screen, const Tiling& tiling, const Sprite& edge_pavement,
                     const Sprite& main_pavement);
 
-// White fill and the tiles, as make_pavements lays them, composed once into a surface of the
-// screen's format and then copied with a single blit per frame.
+// White fill and the tiles, as make_pavements lays them, composed once and then copied into the
+// window row by row in every frame. The composed pixels are kept as their distinct rows only: a
+// tiled background repeats its rows, and three screens alive at once would otherwise hold three
+// window-sized copies.
 class Background {
 public:
     Background(const Sprite& edge_pavement, const Sprite& main_pavement)
@@ -31,10 +37,19 @@ public:
     void draw(SDL_Surface* screen, const Tiling& tiling);
 
 private:
-    Tiling tiling_{};
+    bool composed_for(const SDL_Surface& screen, const Tiling& tiling) const;
+    void keep_rows(SDL_Surface& screen);
+
     const Sprite& edge_;
     const Sprite& main_;
-    Surface_ptr composed_;
+    Tiling tiling_{};
+    int width_ = 0;
+    int height_ = 0;
+    std::uint32_t format_ = 0;
+    std::size_t row_bytes_ = 0;
+    // The distinct rows, one after another, and for every y where its row starts.
+    std::vector<std::uint8_t> rows_;
+    std::vector<std::size_t> row_at_;
 };
 
 // The background drawn the plain way, tile by tile, into `screen`.

@@ -1,0 +1,198 @@
+// The benchmark: the play frame of each wave against the cost of writing one window's pixels, the
+// switching frame of each wave, and the collision test, each beside its literal counterpart.
+
+#include "literal.h"
+#include "scenes.h"
+
+#include "gfx/mask.h"
+#include "gfx/rect.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using bench::Kind;
+using bench::Session;
+
+// Every play benchmark holds the world still (a time step of 0 ms), so that each iteration draws
+// and tests the same mid-wave scene however many iterations the library asks for.
+constexpr int still = 0;
+
+void play_frame(benchmark::State& state, Session& session, Kind kind) {
+    bench::Play_scene scene(session, session.fast, kind);
+    for (auto _ : state) {
+        scene.game.update(session.screen(), still);
+    }
+}
+
+void play_frame_literal(benchmark::State& state, Session& session) {
+    bench::Play_scene scene(session, session.plain, Kind::rocket);
+    for (auto _ : state) {
+        bench::literal_update(scene.game, scene.platform, session.screen(), session.plain, still);
+    }
+}
+
+void window_floor(benchmark::State& state, Session& session) {
+    SDL_Surface* screen = session.screen();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(screen->w) * screen->h * 4);
+    for (auto _ : state) {
+        std::memset(pixels.data(), 0xff, pixels.size());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The frame in which the previous wave has ended and `next` builds the largest wave of `kind`.
+// Setting up the ended wave is not timed.
+void wave_change(benchmark::State& state, Session& session, Kind kind, obstacles::Mode_maker next) {
+    bench::Play_scene scene(session, session.fast, kind);
+    const obstacles::Random largest = bench::largest_wave_random(kind);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::finish_wave_before(scene, session.fast, kind, next, largest);
+        state.ResumeTiming();
+        scene.game.update(session.screen(), still);
+    }
+    if (scene.game.mode->obstacles.empty()) {
+        state.SkipWithError("no wave was built");
+    }
+}
+
+struct Overlap_test {
+    const gfx::Mask* obstacle;
+    int dx;
+    int dy;
+};
+
+using Overlap_cases = std::vector<std::pair<std::string, std::vector<Overlap_test>>>;
+using Overlap_fn = bool (*)(const gfx::Mask&, const gfx::Mask&, int, int);
+
+void overlap(benchmark::State& state, const gfx::Mask& character,
+             const std::vector<Overlap_test>& tests, Overlap_fn fn) {
+    for (auto _ : state) {
+        bool hit = false;
+        for (const Overlap_test& test : tests) {
+            hit |= fn(*test.obstacle, character, test.dx, test.dy);
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+}
+
+// The four overlap cases, all against the character's mask, on a wall piece unless they come
+// from a frame: wholly apart; bounding boxes meeting over the widest area where no solid pixels
+// do; the first touch of the character walking into the piece; and the 40 tests of the mid-wave
+// frame of a full wall wave.
+Overlap_cases overlap_cases(Session& session) {
+    const gfx::Mask& piece = session.fast.wall_top.mask;
+    const gfx::Mask& character = session.fast.character_mask;
+    const int dy = 100;
+
+    Overlap_test near_miss{nullptr, 0, 0};
+    long widest = 0;
+    for (int y = -character.height() + 1; y < piece.height(); ++y) {
+        for (int x = -character.width() + 1; x < piece.width(); ++x) {
+            const long w = std::min(piece.width(), x + character.width()) - std::max(0, x);
+            const long h = std::min(piece.height(), y + character.height()) - std::max(0, y);
+            if (w * h > widest && !gfx::overlap(piece, character, x, y)) {
+                widest = w * h;
+                near_miss = {&piece, x, y};
+            }
+        }
+    }
+    Overlap_test hit{&piece, -character.width(), dy};
+    while (!gfx::overlap(piece, character, hit.dx, hit.dy)) {
+        ++hit.dx;
+    }
+
+    bench::Play_scene scene(session, session.fast, Kind::wall);
+    std::vector<Overlap_test> frame;
+    const gfx::Rect& player = scene.game.player.rect;
+    for (const obstacles::Obstacle* obstacle : scene.game.mode->obstacles) {
+        for (int i = 0; i < obstacle->pair_count(); ++i) {
+            const obstacles::Collision_pair pair = obstacle->pair(i);
+            frame.push_back({pair.mask, player.x - pair.rect.x, player.y - pair.rect.y});
+        }
+    }
+    if (!near_miss.obstacle || frame.size() != 40) {
+        throw std::logic_error("the overlap cases are not what they should be");
+    }
+    Overlap_cases cases = {
+        {"disjoint", {{&piece, piece.width() + 100, dy}}},
+        {"near_miss", {near_miss}},
+        {"hit", {hit}},
+        {"frame40", frame},
+    };
+    // The reference must agree with the game's test on every case it is timed on.
+    for (const auto& [name, tests] : cases) {
+        for (const Overlap_test& test : tests) {
+            if (gfx::overlap(*test.obstacle, character, test.dx, test.dy) !=
+                bench::naive_overlap(*test.obstacle, character, test.dx, test.dy)) {
+                throw std::logic_error("the overlap tests disagree on case " + name);
+            }
+        }
+    }
+    return cases;
+}
+
+void register_benchmarks(Session& session, const Overlap_cases& cases) {
+    for (Kind kind : bench::kinds) {
+        benchmark::RegisterBenchmark((std::string("BM_PlayFrame/") + bench::name(kind)).c_str(),
+                                     play_frame, std::ref(session), kind);
+    }
+    benchmark::RegisterBenchmark("BM_PlayFrameLiteral", play_frame_literal, std::ref(session));
+    benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session));
+    for (Kind kind : bench::kinds) {
+        benchmark::RegisterBenchmark((std::string("BM_WaveChange/") + bench::name(kind)).c_str(),
+                                     wave_change, std::ref(session), kind, bench::maker(kind));
+    }
+    for (Kind kind : bench::kinds) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_WaveChangeLiteral/") + bench::name(kind)).c_str(), wave_change,
+            std::ref(session), kind, bench::own_files_maker(kind));
+    }
+    const gfx::Mask& character = session.fast.character_mask;
+    for (const auto& [name, tests] : cases) {
+        benchmark::RegisterBenchmark(("BM_Overlap/" + name).c_str(), overlap, std::cref(character),
+                                     std::cref(tests), gfx::overlap);
+    }
+    for (const auto& [name, tests] : cases) {
+        benchmark::RegisterBenchmark(("BM_OverlapNaive/" + name).c_str(), overlap,
+                                     std::cref(character), std::cref(tests), bench::naive_overlap);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (chdir(UPDRAFT_GAME_DIR) != 0) {
+        std::cerr << "updraft-bench: " << UPDRAFT_GAME_DIR << ": cannot enter the game directory ("
+                  << std::strerror(errno) << ")\n";
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    try {
+        Session session;
+        const Overlap_cases cases = overlap_cases(session);
+        register_benchmarks(session, cases);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "updraft-bench: " << error.what() << '\n';
+        return 1;
+    }
+}

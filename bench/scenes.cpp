@@ -1,0 +1,134 @@
+#include "scenes.h"
+
+#include "obstacles/beam.h"
+#include "obstacles/laser.h"
+#include "obstacles/rocket.h"
+#include "obstacles/wall.h"
+
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+const obstacles::Constants tuning;
+
+// Moves every obstacle of the wave by `time` ms, as the play screen does, and lets the wave judge
+// its end.
+void step(obstacles::Mode& mode, obstacles::Counter& counter, double player_y,
+          const obstacles::Constants& constants, int time) {
+    for (obstacles::Obstacle* obstacle : mode.obstacles) {
+        obstacle->update(counter, player_y, constants, time);
+    }
+    mode.update();
+}
+
+} // namespace
+
+Session::Session()
+    : window(tuning.width_window, tuning.height_window),
+      fast(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast)),
+      plain(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::plain)) {}
+
+const char* name(Kind kind) {
+    switch (kind) {
+    case Kind::rocket:
+        return "rocket";
+    case Kind::wall:
+        return "wall";
+    case Kind::laser:
+        return "laser";
+    case Kind::beam:
+        return "beam";
+    }
+    return "";
+}
+
+obstacles::Mode_maker maker(Kind kind) {
+    switch (kind) {
+    case Kind::rocket:
+        return obstacles::make_mode<obstacles::Mode_rocket>;
+    case Kind::wall:
+        return obstacles::make_mode<obstacles::Mode_wall>;
+    case Kind::laser:
+        return obstacles::make_mode<obstacles::Mode_laser>;
+    case Kind::beam:
+        return obstacles::make_mode<obstacles::Mode_beam>;
+    }
+    return nullptr;
+}
+
+Kind predecessor(Kind kind) {
+    switch (kind) {
+    case Kind::rocket:
+        return Kind::beam;
+    case Kind::wall:
+        return Kind::rocket;
+    case Kind::laser:
+        return Kind::wall;
+    case Kind::beam:
+        return Kind::laser;
+    }
+    return Kind::beam;
+}
+
+obstacles::Random largest_wave_random(Kind kind) {
+    // Every wave but the laser one draws its size first; lasers always fill every row but the gap.
+    int lo = 0;
+    int hi = 0;
+    switch (kind) {
+    case Kind::rocket:
+        lo = tuning.nb_min_rocket;
+        hi = tuning.nb_max_rocket;
+        break;
+    case Kind::wall:
+        lo = tuning.nb_min_wall;
+        hi = tuning.nb_max_wall;
+        break;
+    case Kind::laser:
+        return obstacles::Random(1);
+    case Kind::beam:
+        lo = tuning.nb_min_beam;
+        hi = tuning.nb_max_beam;
+        break;
+    }
+    for (std::uint64_t seed = 1;; ++seed) {
+        obstacles::Random trial(seed);
+        if (trial.between(lo, hi) == hi) {
+            return obstacles::Random(seed);
+        }
+    }
+}
+
+Play_scene::Play_scene(Session& session, const obstacles::Assets& assets, Kind kind)
+    : platform(session.window), random(largest_wave_random(Kind::rocket)),
+      game(platform, assets, random) {
+    if (kind != Kind::rocket) {
+        obstacles::Random wave_random = largest_wave_random(kind);
+        game.mode = maker(kind)(game.constants, assets, wave_random);
+    }
+    const auto& list = game.mode->obstacles;
+    const obstacles::Obstacle& middle = *list[list.size() / 2];
+    while (middle.x > game.constants.width_window / 2.0) {
+        step(*game.mode, game.counter, game.player.y, game.constants, 5);
+    }
+    if (game.mode->end) {
+        throw std::logic_error("the wave ended before its middle");
+    }
+}
+
+void finish_wave_before(Play_scene& scene, const obstacles::Assets& assets, Kind kind,
+                        obstacles::Mode_maker next, const obstacles::Random& random_for_next) {
+    play::Game& game = scene.game;
+    obstacles::Random random(7);
+    game.mode = maker(predecessor(kind))(game.constants, assets, random);
+    // Its points go elsewhere, so that the score, and the rendered text, stay as they were.
+    obstacles::Counter passed;
+    while (!game.mode->end) {
+        step(*game.mode, passed, game.player.y, game.constants, 200);
+    }
+    game.mode->next_mode = next;
+    scene.random = random_for_next;
+}
+
+} // namespace bench
