@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,40 +32,6 @@ void write_bmp(const fs::path& path, int w, int h) {
     const std::string pixels(static_cast<std::size_t>(row) * h, '\x40');
     out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
 }
-
-struct Fault {
-    const char* name;
-    const char* file;
-    void (*apply)(const fs::path& dir);
-    const char* says;
-};
-
-class Broken_game_dir : public testing::TestWithParam<Fault> {};
-
-TEST_P(Broken_game_dir, StopsAtStartNamingTheFile) {
-    const Fault fault = GetParam();
-    harness::Scratch_dir dir;
-    harness::copy_game_dir(dir.path());
-    fault.apply(dir.path());
-    const harness::Run_result result = harness::run_game(dir.path());
-    EXPECT_EQ(result.exit_status, 1) << "signal " << result.signal;
-    EXPECT_NE(result.err.find(fault.file), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(fault.says), std::string::npos) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, Broken_game_dir,
-    testing::Values(
-        Fault{"missing_rocket", "assets/rocket.bmp",
-              [](const fs::path& d) { fs::remove(d / "assets/rocket.bmp"); }, "cannot open"},
-        Fault{"missing_last_beam", "assets/beam3.bmp",
-              [](const fs::path& d) { fs::remove(d / "assets/beam3.bmp"); }, "cannot open"},
-        Fault{"beam_too_tall", "assets/beam2.bmp",
-              [](const fs::path& d) { write_bmp(d / "assets/beam2.bmp", 40, 501); }, "501"},
-        Fault{"missing_font", "font.ttf", [](const fs::path& d) { fs::remove(d / "font.ttf"); },
-              "cannot open"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Assets, BeamOfExactlyFiveHundredPixelsIsAccepted) {
     harness::Scratch_dir dir;

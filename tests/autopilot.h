@@ -1,1 +1,99 @@
+#pragma once
 
+// A player for tests: reads the play screen's state before each frame and decides whether SPACE
+// is held, steering the character through wall gaps, the laser opening and around rockets and
+// beams. It foresees where the obstacles will be over the next three seconds and, on the grid of
+// heights the character can reach frame by frame, takes the path that stays clear the longest,
+// with a wide berth where one is possible.
+
+#include "harness.h"
+#include "obstacles/random.h"
+#include "play/game.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace autopilot {
+
+// Which wave the game is in.
+enum class Kind { rocket, wall, laser, beam };
+Kind kind_of(const obstacles::Mode& mode);
+const char* name_of(Kind kind);
+
+class Autopilot {
+public:
+    // `step_ms` is the frame time the game will be given, fixed by the scripted clock.
+    explicit Autopilot(int step_ms) : step_ms_(step_ms) {}
+
+    // Stops steering once this many waves of the game are over, so that the game ends; negative
+    // to steer for ever.
+    int give_up_after_modes = -1;
+
+    // True when SPACE should be held in the coming frame. Call before every frame of one game;
+    // start a new game with reset().
+    bool decide(const play::Game& game);
+    void reset();
+
+    // Waves of the current game that have ended since its start.
+    int modes_survived() const { return modes_survived_; }
+    bool gave_up() const {
+        return give_up_after_modes >= 0 && modes_survived_ >= give_up_after_modes;
+    }
+
+private:
+    struct Box {
+        int x0, y0, x1, y1; // the solid pixels, inclusive
+    };
+    const Box& solid_box(const gfx::Mask& mask);
+
+    int step_ms_;
+    int modes_survived_ = 0;
+    bool seen_mode_ = false;
+    Kind last_kind_ = Kind::rocket;
+    std::map<const gfx::Mask*, Box> boxes_;
+};
+
+struct Game_record {
+    int score = 0;
+    // Waves over when the character died, and the one it died in.
+    int modes_survived = 0;
+    bool dead = false;
+    Kind died_in = Kind::rocket;
+    // Whether the autopilot had stopped steering when the character died.
+    bool gave_up = false;
+    std::uint64_t game_ms = 0;
+};
+
+// Games through the real screen loop on a scripted platform: SPACE on the title screen, the
+// autopilot during play, Z on the game-over screen, until `stop` says so at the start of a game.
+class Autoplay {
+public:
+    explicit Autoplay(int step_ms);
+
+    // How many waves the autopilot steers through in game `index` (from 0); negative for all.
+    std::function<int(int index)> give_up_after = [](int) { return -1; };
+    // Asked as each game after the first begins, with the games played so far.
+    std::function<bool(const std::vector<Game_record>& played)> stop;
+    // After every frame of play, with the game as the frame left it.
+    std::function<void(const play::Game& game)> after_frame;
+    // When the game-over screen of a game has shown once.
+    std::function<void(const Game_record& record)> after_game_over;
+
+    void run(SDL_Surface* screen, const obstacles::Assets& assets, obstacles::Random& random);
+
+    harness::Scripted_platform platform;
+    Autopilot pilot;
+    std::vector<Game_record> games;
+
+private:
+    const play::Game* game_ = nullptr;
+    bool in_play_frame_ = false;
+    bool game_over_pending_ = false;
+    bool playing_ = false;
+    std::uint64_t game_start_ = 0;
+};
+
+} // namespace autopilot

@@ -1,1 +1,262 @@
-// placeholder
+#include "autopilot.h"
+#include "harness.h"
+#include "obstacles/assets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string content_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A valid 24-bit BMP header and pixels of the given size, all one colour.
+std::string bmp_bytes(int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::string out;
+    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    out += "BM";
+    u32(static_cast<std::uint32_t>(54 + row * h));
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(static_cast<std::uint32_t>(w));
+    u32(static_cast<std::uint32_t>(h));
+    u16(1);
+    u16(24);
+    for (int i = 0; i < 6; ++i) {
+        u32(0);
+    }
+    out.append(static_cast<std::size_t>(row) * h, '\x40');
+    return out;
+}
+
+struct Fault {
+    std::string name;
+    std::string file; // the file the one line on stderr must name
+    std::function<void(const fs::path& dir)> apply;
+    std::string says;
+};
+
+std::string test_name(const std::string& text) {
+    std::string name;
+    for (char c : text) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+std::vector<Fault> faults() {
+    std::vector<Fault> table;
+    for (const std::string& image : obstacles::asset_paths()) {
+        table.push_back({"missing_" + test_name(fs::path(image).stem().string()), image,
+                         [image](const fs::path& d) { fs::remove(d / image); }, "cannot open"});
+    }
+    const std::string rocket = "assets/rocket.bmp";
+    table.push_back({"zero_byte_bmp", rocket,
+                     [rocket](const fs::path& d) { write_file(d / rocket, ""); }, "empty"});
+    table.push_back({"truncated_bmp", "assets/top.bmp",
+                     [](const fs::path& d) {
+                         const std::string whole = content_of(d / "assets/top.bmp");
+                         write_file(d / "assets/top.bmp", whole.substr(0, whole.size() / 2));
+                     },
+                     "not a readable BMP"});
+    table.push_back({"header_only_bmp", "assets/walk2.bmp",
+                     [](const fs::path& d) {
+                         write_file(d / "assets/walk2.bmp", bmp_bytes(44, 64).substr(0, 54));
+                     },
+                     "not a readable BMP"});
+    table.push_back({"text_named_bmp", "assets/laser_on.bmp",
+                     [](const fs::path& d) {
+                         write_file(d / "assets/laser_on.bmp", "not an image, only text\n");
+                     },
+                     "not a readable BMP"});
+    table.push_back(
+        {"beam_501_pixels_tall", "assets/beam2.bmp",
+         [](const fs::path& d) { write_file(d / "assets/beam2.bmp", bmp_bytes(40, 501)); }, "501"});
+    table.push_back({"missing_font", "font.ttf",
+                     [](const fs::path& d) { fs::remove(d / "font.ttf"); }, "cannot open"});
+    table.push_back(
+        {"garbage_font", "font.ttf",
+         [](const fs::path& d) { write_file(d / "font.ttf", std::string(4096, '\x5a')); },
+         "not a readable TrueType font"});
+    table.push_back({"assets_is_a_file", "assets/edge_pavement.bmp",
+                     [](const fs::path& d) {
+                         fs::remove_all(d / "assets");
+                         write_file(d / "assets", "a file, not a directory\n");
+                     },
+                     "cannot open"});
+    // Found by the image fuzzer: 78 bytes whose header claims 32768000 x 2 pixels made SDL ask
+    // for 24 GB before it read a pixel.
+    table.push_back({"header_claims_huge_image", "assets/dead.bmp",
+                     [](const fs::path& d) {
+                         std::string bytes = bmp_bytes(2, 2);
+                         const std::uint32_t width = 0x01f40000;
+                         bytes.replace(18, 4, reinterpret_cast<const char*>(&width), 4);
+                         const std::int32_t height = -2;
+                         bytes.replace(22, 4, reinterpret_cast<const char*>(&height), 4);
+                         write_file(d / "assets/dead.bmp", bytes);
+                     },
+                     "claims"});
+    return table;
+}
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class Broken_game_dir : public testing::TestWithParam<Fault> {};
+
+TEST_P(Broken_game_dir, StopsAtStartWithOneLineNamingTheFile) {
+    const Fault& fault = GetParam();
+    harness::Scratch_dir dir;
+    harness::copy_game_dir(dir.path());
+    fault.apply(dir.path());
+    const harness::Run_result result = harness::run_game(dir.path());
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(fault.file + ":"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(fault.says), std::string::npos) << result.err;
+    std::error_code ignored;
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "core", ignored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Broken_game_dir, testing::ValuesIn(faults()),
+                         [](const auto& info) { return info.param.name; });
+
+// Keeps what the game writes to std::cerr for the object's life.
+class Capture_cerr {
+public:
+    Capture_cerr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~Capture_cerr() { std::cerr.rdbuf(old_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+// Two games through the real screen loop: the first given up once it has scored one point, the
+// second once it has scored nine. Returns the file's content after each game-over screen.
+struct Two_games {
+    std::vector<autopilot::Game_record> games;
+    std::vector<std::string> saved;
+    std::string log;
+};
+
+Two_games play_two_games() {
+    Two_games out;
+    Capture_cerr capture;
+    obstacles::Random random(7);
+    autopilot::Autoplay play(10);
+    const int give_up_at[] = {1, 9};
+    play.after_frame = [&](const play::Game& game) {
+        // A third game begins before the loop quits.
+        const std::size_t index = play.games.size() - 1;
+        if (index < 2 && game.counter.value >= give_up_at[index]) {
+            play.pilot.give_up_after_modes = 0;
+        }
+    };
+    play.stop = [](const auto& played) { return played.size() >= 2; };
+    play.after_game_over = [&](const autopilot::Game_record&) {
+        std::error_code ignored;
+        out.saved.push_back(fs::is_regular_file("best_score.txt", ignored)
+                                ? content_of("best_score.txt")
+                                : "(not a file)");
+    };
+    play.run(harness::screen(), harness::assets(), random);
+    out.games = play.games;
+    out.log = capture.text();
+    return out;
+}
+
+struct Stored {
+    const char* name;
+    std::string content;
+    std::optional<int> reads; // none when the file is not one number and reads as 0
+};
+
+void PrintTo(const Stored& stored, std::ostream* out) {
+    *out << stored.name;
+}
+
+class Stored_best_score : public testing::TestWithParam<Stored> {};
+
+TEST_P(Stored_best_score, PlaysOnReadsItByTheRulesAndSavesBareDigits) {
+    const Stored& stored = GetParam();
+    harness::In_scratch_dir inside;
+    write_file("best_score.txt", stored.content);
+    const Two_games run = play_two_games();
+    ASSERT_EQ(run.games.size(), 2u) << run.log;
+    ASSERT_EQ(run.saved.size(), 2u) << run.log;
+
+    const int best = stored.reads.value_or(0);
+    const int first = run.games[0].score;
+    // The same seed plays the same games whatever the file holds; under 7, the first game shows
+    // whether "+7" and "007" were read as 7.
+    ASSERT_GT(first, 0);
+    ASSERT_LT(first, 7);
+    EXPECT_EQ(run.saved[0], first > best ? std::to_string(first) : stored.content)
+        << "first game scored " << first;
+    const int second = run.games[1].score;
+    ASSERT_GT(second, std::max(best, first));
+    EXPECT_EQ(run.saved[1], std::to_string(second));
+
+    if (stored.reads) {
+        EXPECT_EQ(run.log, "");
+    } else {
+        EXPECT_NE(run.log.find("best_score.txt: "), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("reading the best score as 0"), std::string::npos) << run.log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, Stored_best_score,
+    testing::Values(Stored{"empty", "", std::nullopt},
+                    Stored{"white_space", " \t\n \r\n", std::nullopt},
+                    Stored{"letters", "abc", std::nullopt},
+                    Stored{"digits_then_letters", "12abc", std::nullopt},
+                    Stored{"plus_sign", "+7", 7}, Stored{"leading_zeros", "007", 7},
+                    Stored{"negative", "-5", -5},
+                    Stored{"twenty_nines", std::string(20, '9'), std::nullopt},
+                    Stored{"nul_bytes", std::string("\0\0\0", 3), std::nullopt},
+                    Stored{"digits_then_nul", std::string("12\0", 3), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Stored_best_score, DirectoryInItsPlaceReadsAsZeroAndTheGamePlaysOn) {
+    harness::In_scratch_dir inside;
+    fs::create_directory("best_score.txt");
+    const Two_games run = play_two_games();
+    ASSERT_EQ(run.games.size(), 2u) << run.log;
+    EXPECT_TRUE(fs::is_directory("best_score.txt"));
+    EXPECT_NE(run.log.find("best_score.txt: cannot be read"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("best_score.txt: could not save the best score"), std::string::npos)
+        << run.log;
+    // Nothing is left behind by the saves that failed.
+    for (const auto& entry : fs::directory_iterator(".")) {
+        EXPECT_EQ(entry.path().filename(), "best_score.txt");
+    }
+}
+
+} // namespace

@@ -37,13 +37,13 @@ std::vector<int> rising_bests() {
     return bests;
 }
 
-std::string content_of(const fs::path &file) {
+std::string content_of(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Best_score_crash : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "best_score_crash.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
@@ -69,9 +69,11 @@ TEST_F(Best_score_crash, killed_while_saving_leaves_no_file_or_one_whole_best) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay_us(0, 3000);
 
+    // Kills that found a file but had not let the child finish: the rounds that test anything.
+    int killed_midway = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
-        for (const auto &entry : fs::directory_iterator(dir))
+        for (const auto& entry : fs::directory_iterator(dir))
             fs::remove_all(entry.path());
         const auto delay = std::chrono::microseconds(delay_us(random));
 
@@ -101,6 +103,7 @@ TEST_F(Best_score_crash, killed_while_saving_leaves_no_file_or_one_whole_best) {
             EXPECT_FALSE(finished) << "the child saved every best but left no file";
             continue;
         }
+        killed_midway += finished ? 0 : 1;
         const std::string saved = content_of(file);
         if (finished)
             EXPECT_EQ(saved, whole.back());
@@ -108,6 +111,7 @@ TEST_F(Best_score_crash, killed_while_saving_leaves_no_file_or_one_whole_best) {
             EXPECT_NE(std::find(whole.begin(), whole.end(), saved), whole.end())
                 << "file holds " << testing::PrintToString(saved);
     }
+    EXPECT_GE(killed_midway, 50) << "too few kills landed while the child was saving";
 }
 
 } // namespace

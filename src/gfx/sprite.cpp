@@ -4,6 +4,7 @@
 #include "gfx/pixel.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,11 +23,46 @@ void Sprite::enable_rle() {
     }
 }
 
+namespace {
+
+std::int32_t little_endian(std::span<const std::byte> bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    }
+    return size == 2 ? static_cast<std::int16_t>(value) : static_cast<std::int32_t>(value);
+}
+
+// SDL sizes the surface from the header before it reads a single pixel, so a broken header of a
+// few bytes could make it ask for gigabytes.
+void check_claimed_size(std::span<const std::byte> bytes, const std::string& name) {
+    constexpr std::size_t info_at = 14;
+    if (bytes.size() < info_at + 4) {
+        return; // too short for SDL to read a size from
+    }
+    const std::int32_t header = little_endian(bytes, info_at, 4);
+    const std::size_t field = header == 12 ? 2 : 4;
+    if (bytes.size() < info_at + 4 + 2 * field) {
+        return;
+    }
+    const std::int64_t width = little_endian(bytes, info_at + 4, field);
+    const std::int64_t height = little_endian(bytes, info_at + 4 + field, field);
+    if (width > max_image_side || height > max_image_side || -height > max_image_side) {
+        throw Load_error(name + ": the image claims to be " + std::to_string(width) + " x " +
+                         std::to_string(height < 0 ? -height : height) + " pixels, more than the " +
+                         std::to_string(max_image_side) + " x " + std::to_string(max_image_side) +
+                         " the game reads");
+    }
+}
+
+} // namespace
+
 Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,
                   const SDL_PixelFormat& format) {
     if (bytes.empty()) {
         throw Load_error(name + ": the file is empty, expected a BMP image");
     }
+    check_claimed_size(bytes, name);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Surface_ptr loaded(SDL_LoadBMP_RW(stream, 1));
     if (!loaded) {

@@ -31,6 +31,9 @@ private:
     bool keyed_ = false;
 };
 
+// No image of the game comes near this many pixels a side; a header that claims more is broken.
+inline constexpr int max_image_side = 4096;
+
 // Decodes a BMP image held in memory and converts it to `format`. `name` is the file the bytes
 // came from, for the error message. Throws Load_error.
 Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,

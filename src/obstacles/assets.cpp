@@ -52,6 +52,14 @@ private:
 
 } // namespace
 
+void check_beam_height(const gfx::Sprite& beam, const std::string& path) {
+    if (beam.height() > max_beam_height) {
+        throw gfx::Load_error(path + ": the beam image is " + std::to_string(beam.height()) +
+                              " pixels tall, at most " + std::to_string(max_beam_height) +
+                              " fit between the margins");
+    }
+}
+
 Assets load_assets(const SDL_PixelFormat& format, Drawing drawing) {
     const Loader load(format, drawing);
     const auto& path = asset_paths();
@@ -76,11 +84,7 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing) {
     for (std::size_t i = 0; i < assets.beam.size(); ++i) {
         const std::string& beam_path = path[13 + i];
         gfx::Sprite beam = load.plain(beam_path);
-        if (beam.height() > max_beam_height) {
-            throw gfx::Load_error(beam_path + ": the beam image is " +
-                                  std::to_string(beam.height()) + " pixels tall, at most " +
-                                  std::to_string(max_beam_height) + " fit between the margins");
-        }
+        check_beam_height(beam, beam_path);
         assets.beam[i] = load.solid(std::move(beam));
     }
     assets.font = gfx::Font(font_path, font_size);

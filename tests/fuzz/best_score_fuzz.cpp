@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-using store::Best_score;
 using store::parse_best_score;
+using store::Parsed_best_score;
 
 namespace {
 
@@ -30,8 +30,8 @@ bool is_sign_and_digits(std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Parsed_best_score parsed = parse_best_score(text);
     if (parsed.value.has_value() != parsed.problem.empty())
         std::abort();
