@@ -43,4 +43,12 @@ TEST(Assets, BeamOfExactlyFiveHundredPixelsIsAccepted) {
     EXPECT_NE(result.err.find("font.ttf"), std::string::npos) << result.err;
 }
 
+TEST(Assets, WhenSdlCannotStartTheGameSaysSoInOneLineWithSdlsOwnMessage) {
+    harness::Scratch_dir dir;
+    harness::copy_game_dir(dir.path());
+    const harness::Run_result result = harness::run_game(dir.path(), 20, "no-such-driver");
+    EXPECT_EQ(result.exit_status, 1) << "signal " << result.signal;
+    EXPECT_EQ(result.err, "updraft: cannot start SDL: no-such-driver not available\n");
+}
+
 } // namespace

@@ -53,13 +53,16 @@ std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {
     std::vector<std::uint8_t> copy;
     const int row_bytes = surface->w * surface->format->BytesPerPixel;
     for (int y = 0; y < surface->h; ++y) {
-        copy.insert(copy.end(), pixels + y * surface->pitch, pixels + y * surface->pitch + row_bytes);
+        copy.insert(copy.end(), pixels + y * surface->pitch,
+                    pixels + y * surface->pitch + row_bytes);
     }
     SDL_UnlockSurface(surface);
     return copy;
 }
 
-bool same_pixels(SDL_Surface* a, SDL_Surface* b) { return snapshot(a) == snapshot(b); }
+bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
+    return snapshot(a) == snapshot(b);
+}
 
 Scratch_dir::Scratch_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "updraft-test-XXXXXX").string();
@@ -95,7 +98,7 @@ void copy_game_dir(const std::string& dir) {
                   fs::copy_options::overwrite_existing);
 }
 
-Run_result run_game(const std::string& dir, int timeout_seconds) {
+Run_result run_game(const std::string& dir, int timeout_seconds, const char* video_driver) {
     const std::string err_path = dir + "/.stderr";
     const pid_t child = fork();
     if (child == 0) {
@@ -104,7 +107,7 @@ Run_result run_game(const std::string& dir, int timeout_seconds) {
         }
         FILE* err = std::freopen(err_path.c_str(), "w", stderr);
         (void)err;
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", video_driver, 1);
         alarm(static_cast<unsigned>(timeout_seconds));
         execl(UPDRAFT_GAME_BINARY, UPDRAFT_GAME_BINARY, static_cast<char*>(nullptr));
         _exit(127);

@@ -25,8 +25,12 @@ struct Session {
 
 // Opened on first use and kept for the whole test binary.
 Session& session();
-inline SDL_Surface* screen() { return session().window.surface(); }
-inline const obstacles::Assets& assets() { return session().assets; }
+inline SDL_Surface* screen() {
+    return session().window.surface();
+}
+inline const obstacles::Assets& assets() {
+    return session().assets;
+}
 
 class Scripted_platform : public play::Platform {
 public:
@@ -56,7 +60,9 @@ public:
 
 // The colour of one pixel of a surface.
 SDL_Color colour_at(SDL_Surface* surface, int x, int y);
-inline bool same_rgb(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool same_rgb(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 bool same_pixels(SDL_Surface* a, SDL_Surface* b);
 // A copy of the surface's pixels, to compare later.
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface);
@@ -96,8 +102,9 @@ struct Run_result {
     std::string err;
 };
 
-// Runs the built game in `dir` with the dummy video driver and collects its stderr.
-Run_result run_game(const std::string& dir, int timeout_seconds = 20);
+// Runs the built game in `dir` with the given video driver and collects its stderr.
+Run_result run_game(const std::string& dir, int timeout_seconds = 20,
+                    const char* video_driver = "dummy");
 
 // Copies the game directory (assets/ and font.ttf) into `dir`.
 void copy_game_dir(const std::string& dir);
