@@ -19,7 +19,7 @@ struct Image {
     bool clear(int x, int y) const { return at(x, y) == 0; }
 };
 
-Image load(const std::string &name) {
+Image load(const std::string& name) {
     const std::string path = std::string(UPDRAFT_GAME_DIR "/assets/") + name + ".bmp";
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(SDL_LoadBMP(path.c_str()),
                                                                  SDL_FreeSurface);
@@ -36,7 +36,7 @@ Image load(const std::string &name) {
     Image im{rgb->w, rgb->h, {}};
     im.px.resize(static_cast<std::size_t>(im.w) * static_cast<std::size_t>(im.h));
     for (int y = 0; y < im.h; ++y) {
-        const auto *row = static_cast<const std::uint8_t *>(rgb->pixels) + y * rgb->pitch;
+        const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch;
         for (int x = 0; x < im.w; ++x) {
             std::uint32_t v = 0;
             std::memcpy(&v, row + 4 * x, 4);
@@ -46,7 +46,7 @@ Image load(const std::string &name) {
     return im;
 }
 
-double mean_luma(const Image &im) {
+double mean_luma(const Image& im) {
     double sum = 0;
     for (std::uint32_t v : im.px)
         sum += 0.299 * (v >> 16) + 0.587 * ((v >> 8) & 0xFF) + 0.114 * (v & 0xFF);
@@ -55,13 +55,13 @@ double mean_luma(const Image &im) {
 
 // Pure black that cannot be reached from the border through pure black is a hole punched into
 // the sprite, almost always an outline or shadow painted 0,0,0 by mistake.
-int enclosed_clear_pixels(const Image &im) {
+int enclosed_clear_pixels(const Image& im) {
     std::vector<char> seen(im.px.size(), 0);
     std::vector<std::pair<int, int>> todo;
     const auto visit = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= im.w || y >= im.h || !im.clear(x, y))
             return;
-        auto &s = seen[static_cast<std::size_t>(y * im.w + x)];
+        auto& s = seen[static_cast<std::size_t>(y * im.w + x)];
         if (!s) {
             s = 1;
             todo.emplace_back(x, y);
@@ -89,10 +89,10 @@ int enclosed_clear_pixels(const Image &im) {
     return enclosed;
 }
 
-const char *const poses[] = {"beggining", "flying", "dead", "walk1", "walk2"};
+const char* const poses[] = {"beggining", "flying", "dead", "walk1", "walk2"};
 
 TEST(ArtTest, TilesAreExactAndLightEnoughForBlackScore) {
-    for (const char *name : {"edge_pavement", "main_pavement"}) {
+    for (const char* name : {"edge_pavement", "main_pavement"}) {
         SCOPED_TRACE(name);
         const Image im = load(name);
         EXPECT_EQ(im.w, 100);
@@ -103,7 +103,7 @@ TEST(ArtTest, TilesAreExactAndLightEnoughForBlackScore) {
 
 TEST(ArtTest, PosesShareOneSizeAndAllDiffer) {
     std::vector<Image> images;
-    for (const char *name : poses)
+    for (const char* name : poses)
         images.push_back(load(name));
     for (std::size_t i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(poses[i]);
@@ -115,7 +115,7 @@ TEST(ArtTest, PosesShareOneSizeAndAllDiffer) {
 }
 
 TEST(ArtTest, KeyedSpritesHaveTransparencyOnlyOutsideTheirBody) {
-    for (const char *name : {"beggining", "flying", "dead", "walk1", "walk2", "rocket",
+    for (const char* name : {"beggining", "flying", "dead", "walk1", "walk2", "rocket",
                              "rocket_warning", "bottom", "top", "laser_off", "laser_on"}) {
         SCOPED_TRACE(name);
         const Image im = load(name);
@@ -129,7 +129,7 @@ TEST(ArtTest, KeyedSpritesHaveTransparencyOnlyOutsideTheirBody) {
 }
 
 struct Bounds {
-    const char *name;
+    const char* name;
     int min_w, max_w, min_h, max_h;
 };
 
@@ -143,7 +143,7 @@ const Bounds bounds[] = {
 };
 
 TEST(ArtTest, ObstacleSizesFitThePlayfield) {
-    for (const Bounds &b : bounds) {
+    for (const Bounds& b : bounds) {
         SCOPED_TRACE(b.name);
         const Image im = load(b.name);
         EXPECT_GE(im.w, b.min_w);
@@ -158,7 +158,7 @@ TEST(ArtTest, WallPiecesMatchAndAreSolidAtBothEnds) {
     const Image standing = load("top");
     EXPECT_EQ(hanging.w, standing.w);
     // A clear end row would widen the gap, or open a slit at the window edge.
-    for (const Image *im : {&hanging, &standing}) {
+    for (const Image* im : {&hanging, &standing}) {
         for (int y : {0, im->h - 1}) {
             int solid = 0;
             for (int x = 0; x < im->w; ++x)
@@ -172,7 +172,7 @@ TEST(ArtTest, BeamsAreThreeDifferentSizes) {
     const Image a = load("beam1");
     const Image b = load("beam2");
     const Image c = load("beam3");
-    const auto same = [](const Image &p, const Image &q) { return p.w == q.w && p.h == q.h; };
+    const auto same = [](const Image& p, const Image& q) { return p.w == q.w && p.h == q.h; };
     EXPECT_FALSE(same(a, b));
     EXPECT_FALSE(same(b, c));
     EXPECT_FALSE(same(a, c));

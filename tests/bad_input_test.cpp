@@ -18,38 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string content_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A valid 24-bit BMP header and pixels of the given size, all one colour.
-std::string bmp_bytes(int w, int h) {
-    const int row = (w * 3 + 3) / 4 * 4;
-    std::string out;
-    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-    out += "BM";
-    u32(static_cast<std::uint32_t>(54 + row * h));
-    u32(0);
-    u32(54);
-    u32(40);
-    u32(static_cast<std::uint32_t>(w));
-    u32(static_cast<std::uint32_t>(h));
-    u16(1);
-    u16(24);
-    for (int i = 0; i < 6; ++i) {
-        u32(0);
-    }
-    out.append(static_cast<std::size_t>(row) * h, '\x40');
-    return out;
-}
+using harness::bmp_bytes;
+using harness::content_of;
+using harness::write_file;
 
 struct Fault {
     std::string name;
@@ -202,6 +173,24 @@ void PrintTo(const Stored& stored, std::ostream* out) {
 }
 
 class Stored_best_score : public testing::TestWithParam<Stored> {};
+
+TEST(Assets, BeamOfExactlyFiveHundredPixelsIsAccepted) {
+    harness::Scratch_dir dir;
+    harness::copy_game_dir(dir.path());
+    write_file(dir.path() + "/assets/beam1.bmp", bmp_bytes(40, 500));
+    fs::remove(fs::path(dir.path()) / "font.ttf"); // stop right after the images
+    const harness::Run_result result = harness::run_game(dir.path());
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("font.ttf"), std::string::npos) << result.err;
+}
+
+TEST(Assets, WhenSdlCannotStartTheGameSaysSoInOneLineWithSdlsOwnMessage) {
+    harness::Scratch_dir dir;
+    harness::copy_game_dir(dir.path());
+    const harness::Run_result result = harness::run_game(dir.path(), 20, "no-such-driver");
+    EXPECT_EQ(result.exit_status, 1) << "signal " << result.signal;
+    EXPECT_EQ(result.err, "updraft: cannot start SDL: no-such-driver not available\n");
+}
 
 TEST_P(Stored_best_score, PlaysOnReadsItByTheRulesAndSavesBareDigits) {
     const Stored& stored = GetParam();

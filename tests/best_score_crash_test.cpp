@@ -1,3 +1,4 @@
+#include "harness.h"
 #include "store/best_score.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ using store::Best_score;
 using store::parse_best_score;
 
 namespace fs = std::filesystem;
+using harness::content_of;
 
 namespace {
 
@@ -35,11 +37,6 @@ std::vector<int> rising_bests() {
         bests.push_back(std::stoi(std::string(static_cast<std::size_t>(digit), char('0' + digit))));
     bests.push_back(INT_MAX);
     return bests;
-}
-
-std::string content_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Best_score_crash : public testing::Test {

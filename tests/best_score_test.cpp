@@ -29,7 +29,7 @@ using namespace std::literals;
 namespace {
 
 class Best_score_file : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "best_score_test.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
@@ -59,7 +59,7 @@ class Best_score_file : public testing::Test {
 
     std::vector<std::string> names_in_dir() const {
         std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir))
+        for (const auto& entry : fs::directory_iterator(dir))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -121,7 +121,7 @@ TEST_F(Best_score_file, reads_the_number_or_zero_with_one_line_saying_why) {
         {"2147483648", 0, "out of range"},
         {"-2147483649", 0, "out of range"},
     };
-    for (const Read_case &c : cases) {
+    for (const Read_case& c : cases) {
         SCOPED_TRACE(c.content ? "content " + testing::PrintToString(std::string(*c.content))
                                : "no file"s);
         set_content(c.content);
@@ -154,7 +154,7 @@ TEST_F(Best_score_file, update_leaves_only_the_digits_of_the_new_best) {
         {"5", INT_MAX, "2147483647"},
         {"abc", -12, "-12"},
     };
-    for (const Update_case &c : cases) {
+    for (const Update_case& c : cases) {
         SCOPED_TRACE(c.before ? "before " + testing::PrintToString(std::string(*c.before))
                               : "no file"s);
         SCOPED_TRACE("new best " + std::to_string(c.new_best));
@@ -194,10 +194,10 @@ TEST_F(Best_score_file, directory_in_place_of_the_file_is_reported_and_left_alon
 }
 
 class Best_score_failed_save : public Best_score_file {
-  protected:
+protected:
     // A failed save still shows the new best on screen, but the file on disk keeps the old
     // bytes and nothing is left behind beside it.
-    void expect_failed_save(const Best_score &score, int new_best, std::string_view old_bytes,
+    void expect_failed_save(const Best_score& score, int new_best, std::string_view old_bytes,
                             int error) {
         EXPECT_EQ(score.value, new_best);
         EXPECT_EQ(content(), old_bytes);
@@ -219,7 +219,7 @@ TEST_F(Best_score_failed_save, read_only_directory) {
 
 // A file size limit fails the write part way through, as a full disk would, even for root.
 class File_size_limit {
-  public:
+public:
     explicit File_size_limit(rlim_t bytes) {
         old_handler = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &old_limit);
@@ -227,14 +227,14 @@ class File_size_limit {
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    File_size_limit(const File_size_limit &) = delete;
-    File_size_limit &operator=(const File_size_limit &) = delete;
+    File_size_limit(const File_size_limit&) = delete;
+    File_size_limit& operator=(const File_size_limit&) = delete;
     ~File_size_limit() {
         ::setrlimit(RLIMIT_FSIZE, &old_limit);
         std::signal(SIGXFSZ, old_handler);
     }
 
-  private:
+private:
     rlimit old_limit{};
     void (*old_handler)(int);
 };

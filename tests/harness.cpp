@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -88,6 +89,37 @@ In_scratch_dir::In_scratch_dir() : previous_(std::filesystem::current_path().str
 In_scratch_dir::~In_scratch_dir() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
+}
+
+std::string content_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string bmp_bytes(int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::string out;
+    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    out += "BM";
+    u32(static_cast<std::uint32_t>(54 + row * h));
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(static_cast<std::uint32_t>(w));
+    u32(static_cast<std::uint32_t>(h));
+    u16(1);
+    u16(24);
+    for (int i = 0; i < 6; ++i) {
+        u32(0);
+    }
+    out.append(static_cast<std::size_t>(row) * h, '\x40');
+    return out;
 }
 
 void copy_game_dir(const std::string& dir) {

@@ -106,6 +106,12 @@ struct Run_result {
 Run_result run_game(const std::string& dir, int timeout_seconds = 20,
                     const char* video_driver = "dummy");
 
+// The whole content of a file, empty when it cannot be read.
+std::string content_of(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+// A valid 24-bit BMP of the given size, all one colour.
+std::string bmp_bytes(int w, int h);
+
 // Copies the game directory (assets/ and font.ttf) into `dir`.
 void copy_game_dir(const std::string& dir);
 

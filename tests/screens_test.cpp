@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using harness::write_file;
 using obstacles::Constants;
 
 // Collects what the game writes to std::cerr while it lives.
@@ -49,10 +50,6 @@ std::optional<std::string> read_file(const fs::path& path) {
         return std::nullopt;
     }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct File_identity {

@@ -12,6 +12,8 @@
 
 namespace {
 
+using harness::content_of;
+
 using autopilot::Autoplay;
 using autopilot::Game_record;
 using autopilot::Kind;
@@ -71,11 +73,6 @@ long peak_rss_kib_and_reset() {
     clear << "5";
     clear.flush();
     return clear ? hwm : rss;
-}
-
-std::string content_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool bare_digits(const std::string& text) {
