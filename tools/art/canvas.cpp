@@ -18,7 +18,9 @@ Shape ellipse(double cx, double cy, double rx, double ry) {
     };
 }
 
-Shape circle(double cx, double cy, double r) { return ellipse(cx, cy, r, r); }
+Shape circle(double cx, double cy, double r) {
+    return ellipse(cx, cy, r, r);
+}
 
 Shape round_rect(double x0, double y0, double x1, double y1, double radius) {
     return [=](double x, double y) {
@@ -47,8 +49,8 @@ Shape polygon(std::vector<Pt> points) {
     return [pts = std::move(points)](double x, double y) {
         bool inside = false;
         for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-            const Pt &p = pts[i];
-            const Pt &q = pts[j];
+            const Pt& p = pts[i];
+            const Pt& q = pts[j];
             if ((p.y > y) != (q.y > y) && x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x)
                 inside = !inside;
         }
@@ -91,14 +93,14 @@ void Canvas::fill_rect(int x, int y, int w, int h, Rgb c) {
             set(i, j, c);
 }
 
-void Canvas::fill(const Shape &s, Rgb c) {
+void Canvas::fill(const Shape& s, Rgb c) {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             if (s(x + 0.5, y + 0.5))
                 set(x, y, c);
 }
 
-void Canvas::part(const Shape &s, const Paint &paint) {
+void Canvas::part(const Shape& s, const Paint& paint) {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             const double cx = x + 0.5;
@@ -116,7 +118,7 @@ void Canvas::part(const Shape &s, const Paint &paint) {
     }
 }
 
-void Canvas::blit(const Canvas &src, int x, int y, int scale, bool keyed) {
+void Canvas::blit(const Canvas& src, int x, int y, int scale, bool keyed) {
     for (int j = 0; j < src.height() * scale; ++j) {
         for (int i = 0; i < src.width() * scale; ++i) {
             const Rgb c = src.at(i / scale, j / scale);

@@ -47,7 +47,7 @@ struct Paint {
 };
 
 class Canvas {
-  public:
+public:
     Canvas(int width, int height, Rgb fill = key);
 
     int width() const { return width_; }
@@ -56,13 +56,13 @@ class Canvas {
     void set(int x, int y, Rgb c);
 
     void fill_rect(int x, int y, int w, int h, Rgb c);
-    void fill(const Shape &s, Rgb c);
-    void part(const Shape &s, const Paint &paint);
+    void fill(const Shape& s, Rgb c);
+    void part(const Shape& s, const Paint& paint);
     // Copies `src` scaled up by `scale`; keyed copies skip pure black like the game does.
-    void blit(const Canvas &src, int x, int y, int scale = 1, bool keyed = true);
+    void blit(const Canvas& src, int x, int y, int scale = 1, bool keyed = true);
     void frame(int x, int y, int w, int h, Rgb c);
 
-  private:
+private:
     int width_;
     int height_;
     std::vector<Rgb> pixels_;

@@ -12,25 +12,25 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put_le(Bytes &out, std::uint32_t v, int n) {
+void put_le(Bytes& out, std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void put_be32(Bytes &out, std::uint32_t v) {
+void put_be32(Bytes& out, std::uint32_t v) {
     for (int i = 3; i >= 0; --i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void save(const Bytes &bytes, const std::string &path) {
+void save(const Bytes& bytes, const std::string& path) {
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char *>(bytes.data()),
+    file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path);
 }
 
-std::uint32_t crc32(const std::uint8_t *data, std::size_t n, std::uint32_t crc = 0) {
+std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0) {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -47,7 +47,7 @@ std::uint32_t crc32(const std::uint8_t *data, std::size_t n, std::uint32_t crc =
     return ~crc;
 }
 
-std::uint32_t adler32(const Bytes &data) {
+std::uint32_t adler32(const Bytes& data) {
     std::uint32_t a = 1;
     std::uint32_t b = 0;
     for (std::uint8_t byte : data) {
@@ -57,7 +57,7 @@ std::uint32_t adler32(const Bytes &data) {
     return (b << 16) | a;
 }
 
-void put_chunk(Bytes &out, const char *type, const Bytes &data) {
+void put_chunk(Bytes& out, const char* type, const Bytes& data) {
     put_be32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -67,7 +67,7 @@ void put_chunk(Bytes &out, const char *type, const Bytes &data) {
 
 } // namespace
 
-void write_bmp(const Canvas &image, const std::string &path) {
+void write_bmp(const Canvas& image, const std::string& path) {
     const auto w = static_cast<std::uint32_t>(image.width());
     const auto h = static_cast<std::uint32_t>(image.height());
     const std::uint32_t row = (3 * w + 3) / 4 * 4;
@@ -101,7 +101,7 @@ void write_bmp(const Canvas &image, const std::string &path) {
     save(out, path);
 }
 
-void write_png(const Canvas &image, const std::string &path) {
+void write_png(const Canvas& image, const std::string& path) {
     Bytes raw;
     raw.reserve(static_cast<std::size_t>(image.height()) * (3 * image.width() + 1));
     for (int y = 0; y < image.height(); ++y) {

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     std::string outdir;
     std::string sheet;
     for (int i = 1; i < argc; ++i) {
@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
         const fs::path assets_dir = fs::path(outdir) / "assets";
         fs::create_directories(assets_dir);
         const auto assets = art::draw_assets();
-        for (const art::Asset &a : assets)
+        for (const art::Asset& a : assets)
             art::write_bmp(a.image, (assets_dir / (a.name + ".bmp")).string());
         if (!sheet.empty()) {
             const fs::path parent = fs::path(sheet).parent_path();
@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
                 fs::create_directories(parent);
             art::write_png(art::contact_sheet(assets), sheet);
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::cerr << "updraft-art: " << e.what() << '\n';
         return 1;
     }

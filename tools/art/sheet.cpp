@@ -12,7 +12,7 @@ namespace {
 
 struct Glyph {
     char c;
-    std::array<const char *, 7> rows;
+    std::array<const char*, 7> rows;
 };
 
 // 5 x 7 capitals, only the characters the labels need.
@@ -58,17 +58,17 @@ constexpr Glyph font[] = {
     {' ', {"     ", "     ", "     ", "     ", "     ", "     ", "     "}},
 };
 
-const Glyph &glyph(char c) {
+const Glyph& glyph(char c) {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const Glyph &g : font)
+    for (const Glyph& g : font)
         if (g.c == up)
             return g;
     throw std::invalid_argument(std::string("no glyph for '") + c + "'");
 }
 
-void text(Canvas &c, int x, int y, const std::string &s, Rgb colour, int scale = 1) {
+void text(Canvas& c, int x, int y, const std::string& s, Rgb colour, int scale = 1) {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const Glyph &g = glyph(s[i]);
+        const Glyph& g = glyph(s[i]);
         for (int row = 0; row < 7; ++row)
             for (int col = 0; col < 5; ++col)
                 if (g.rows[static_cast<std::size_t>(row)][col] == '#')
@@ -78,22 +78,22 @@ void text(Canvas &c, int x, int y, const std::string &s, Rgb colour, int scale =
 }
 
 // Ink on a white plate, readable over any tile.
-void label(Canvas &c, int x, int y, const std::string &s) {
+void label(Canvas& c, int x, int y, const std::string& s) {
     c.fill_rect(x - 2, y - 2, static_cast<int>(s.size()) * 6 + 3, 11, pal::white);
     text(c, x, y, s, pal::ink);
 }
 
-const Asset &find(const std::vector<Asset> &assets, const std::string &name) {
-    for (const Asset &a : assets)
+const Asset& find(const std::vector<Asset>& assets, const std::string& name) {
+    for (const Asset& a : assets)
         if (a.name == name)
             return a;
     throw std::invalid_argument("no asset " + name);
 }
 
 // Tiles laid as the game lays them: an edge row on top and bottom, main tiles between.
-void tiles(Canvas &c, const std::vector<Asset> &assets, int y0, int height) {
-    const Canvas &edge = find(assets, "edge_pavement").image;
-    const Canvas &main = find(assets, "main_pavement").image;
+void tiles(Canvas& c, const std::vector<Asset>& assets, int y0, int height) {
+    const Canvas& edge = find(assets, "edge_pavement").image;
+    const Canvas& main = find(assets, "main_pavement").image;
     for (int y = y0; y < y0 + height; y += main.height()) {
         const bool band = y == y0 || y + edge.height() >= y0 + height;
         for (int x = 0; x < c.width(); x += main.width())
@@ -103,24 +103,24 @@ void tiles(Canvas &c, const std::vector<Asset> &assets, int y0, int height) {
 
 } // namespace
 
-Canvas contact_sheet(const std::vector<Asset> &assets) {
+Canvas contact_sheet(const std::vector<Asset>& assets) {
     constexpr int catalogue_h = 800;
     constexpr int scene_h = 600;
     Canvas c(1000, catalogue_h + scene_h);
     tiles(c, assets, 0, catalogue_h);
     tiles(c, assets, catalogue_h, scene_h);
-    const auto put = [&](const std::string &name, int x, int y, int scale = 1) {
-        const Asset &a = find(assets, name);
+    const auto put = [&](const std::string& name, int x, int y, int scale = 1) {
+        const Asset& a = find(assets, name);
         c.blit(a.image, x, y, scale, a.keyed);
     };
-    const auto size_of = [&](const std::string &name) {
-        const Canvas &im = find(assets, name).image;
+    const auto size_of = [&](const std::string& name) {
+        const Canvas& im = find(assets, name).image;
         return std::to_string(im.width()) + "x" + std::to_string(im.height());
     };
 
     text(c, 20, 18, "UPDRAFT ART", pal::ink, 2);
 
-    const char *poses[] = {"beggining", "flying", "dead", "walk1", "walk2"};
+    const char* poses[] = {"beggining", "flying", "dead", "walk1", "walk2"};
     for (int i = 0; i < 5; ++i) {
         put(poses[i], 30 + i * 112, 66, 2);
         label(c, 30 + i * 112, 202, poses[i]);
@@ -152,7 +152,7 @@ Canvas contact_sheet(const std::vector<Asset> &assets) {
     put("top", 540, 400);
     label(c, 540, 726, "top " + size_of("top"));
 
-    for (const char *tile : {"edge_pavement", "main_pavement"}) {
+    for (const char* tile : {"edge_pavement", "main_pavement"}) {
         const int y = std::string(tile) == "edge_pavement" ? 420 : 520;
         c.frame(699, y - 1, 102, 52, pal::ink);
         put(tile, 700, y);

@@ -63,9 +63,11 @@ Shape arm(Pt shoulder, Pt elbow, Pt hand) {
     return unite(capsule(shoulder, elbow, 3.2), capsule(elbow, hand, 3.0));
 }
 
-Shape boot(Pt foot) { return round_rect(foot.x - 4, foot.y - 1, foot.x + 7, foot.y + 5, 2); }
+Shape boot(Pt foot) {
+    return round_rect(foot.x - 4, foot.y - 1, foot.x + 7, foot.y + 5, 2);
+}
 
-Canvas hero(const Pose &p) {
+Canvas hero(const Pose& p) {
     Canvas c(hero_w, hero_h);
     const Paint suit{pal::blue, pal::blue_dark};
     const Paint suit_back{pal::blue_dark, pal::blue_dark};
@@ -180,7 +182,7 @@ constexpr int laser_w = 910;
 constexpr int laser_h = 40;
 constexpr double laser_mid = 20;
 
-void emitters(Canvas &c, bool on) {
+void emitters(Canvas& c, bool on) {
     const Shape body = round_rect(1, 5, 31, 35, 4);
     const Shape nozzle = rect(28, 12, 36, 28);
     const Shape lamp = circle(14, laser_mid, 5.5);
