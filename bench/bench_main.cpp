@@ -146,18 +146,20 @@ Overlap_cases overlap_cases(Session& session) {
 
 void register_benchmarks(Session& session, const Overlap_cases& cases) {
     for (Kind kind : bench::kinds) {
-        benchmark::RegisterBenchmark((std::string("BM_PlayFrame/") + bench::name(kind)).c_str(),
-                                     play_frame, std::ref(session), kind);
+        benchmark::RegisterBenchmark(
+            (std::string("BM_PlayFrame/") + obstacles::name_of(kind)).c_str(), play_frame,
+            std::ref(session), kind);
     }
     benchmark::RegisterBenchmark("BM_PlayFrameLiteral", play_frame_literal, std::ref(session));
     benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session));
     for (Kind kind : bench::kinds) {
-        benchmark::RegisterBenchmark((std::string("BM_WaveChange/") + bench::name(kind)).c_str(),
-                                     wave_change, std::ref(session), kind, bench::maker(kind));
+        benchmark::RegisterBenchmark(
+            (std::string("BM_WaveChange/") + obstacles::name_of(kind)).c_str(), wave_change,
+            std::ref(session), kind, obstacles::maker_of(kind));
     }
     for (Kind kind : bench::kinds) {
         benchmark::RegisterBenchmark(
-            (std::string("BM_WaveChangeLiteral/") + bench::name(kind)).c_str(), wave_change,
+            (std::string("BM_WaveChangeLiteral/") + obstacles::name_of(kind)).c_str(), wave_change,
             std::ref(session), kind, bench::own_files_maker(kind));
     }
     const gfx::Mask& character = session.fast.character_mask;

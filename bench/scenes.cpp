@@ -30,34 +30,6 @@ Session::Session()
       fast(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast)),
       plain(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::plain)) {}
 
-const char* name(Kind kind) {
-    switch (kind) {
-    case Kind::rocket:
-        return "rocket";
-    case Kind::wall:
-        return "wall";
-    case Kind::laser:
-        return "laser";
-    case Kind::beam:
-        return "beam";
-    }
-    return "";
-}
-
-obstacles::Mode_maker maker(Kind kind) {
-    switch (kind) {
-    case Kind::rocket:
-        return obstacles::make_mode<obstacles::Mode_rocket>;
-    case Kind::wall:
-        return obstacles::make_mode<obstacles::Mode_wall>;
-    case Kind::laser:
-        return obstacles::make_mode<obstacles::Mode_laser>;
-    case Kind::beam:
-        return obstacles::make_mode<obstacles::Mode_beam>;
-    }
-    return nullptr;
-}
-
 Kind predecessor(Kind kind) {
     switch (kind) {
     case Kind::rocket:
@@ -105,7 +77,7 @@ Play_scene::Play_scene(Session& session, const obstacles::Assets& assets, Kind k
       game(platform, assets, random) {
     if (kind != Kind::rocket) {
         obstacles::Random wave_random = largest_wave_random(kind);
-        game.mode = maker(kind)(game.constants, assets, wave_random);
+        game.mode = obstacles::maker_of(kind)(game.constants, assets, wave_random);
     }
     const auto& list = game.mode->obstacles;
     const obstacles::Obstacle& middle = *list[list.size() / 2];
@@ -121,7 +93,7 @@ void finish_wave_before(Play_scene& scene, const obstacles::Assets& assets, Kind
                         obstacles::Mode_maker next, const obstacles::Random& random_for_next) {
     play::Game& game = scene.game;
     obstacles::Random random(7);
-    game.mode = maker(predecessor(kind))(game.constants, assets, random);
+    game.mode = obstacles::maker_of(predecessor(kind))(game.constants, assets, random);
     // Its points go elsewhere, so that the score, and the rendered text, stay as they were.
     obstacles::Counter passed;
     while (!game.mode->end) {

@@ -5,6 +5,7 @@
 
 #include "app/sdl_platform.h"
 #include "obstacles/assets.h"
+#include "obstacles/kind.h"
 #include "obstacles/mode.h"
 #include "obstacles/random.h"
 #include "play/game.h"
@@ -32,11 +33,9 @@ struct Session {
     obstacles::Assets plain;
 };
 
-enum class Kind { rocket, wall, laser, beam };
-inline constexpr std::array<Kind, 4> kinds = {Kind::rocket, Kind::wall, Kind::laser, Kind::beam};
+using obstacles::Kind;
+using obstacles::kinds;
 
-const char* name(Kind kind);
-obstacles::Mode_maker maker(Kind kind);
 // The kind whose wave comes before `kind` in the cycle.
 Kind predecessor(Kind kind);
 

@@ -14,33 +14,6 @@
 
 namespace autopilot {
 
-Kind kind_of(const obstacles::Mode& mode) {
-    if (dynamic_cast<const obstacles::Mode_rocket*>(&mode)) {
-        return Kind::rocket;
-    }
-    if (dynamic_cast<const obstacles::Mode_wall*>(&mode)) {
-        return Kind::wall;
-    }
-    if (dynamic_cast<const obstacles::Mode_laser*>(&mode)) {
-        return Kind::laser;
-    }
-    return Kind::beam;
-}
-
-const char* name_of(Kind kind) {
-    switch (kind) {
-    case Kind::rocket:
-        return "rocket";
-    case Kind::wall:
-        return "wall";
-    case Kind::laser:
-        return "laser";
-    case Kind::beam:
-        return "beam";
-    }
-    return "?";
-}
-
 void Autopilot::reset() {
     modes_survived_ = 0;
     seen_mode_ = false;

@@ -7,6 +7,7 @@
 // with a wide berth where one is possible.
 
 #include "harness.h"
+#include "obstacles/kind.h"
 #include "obstacles/random.h"
 #include "play/game.h"
 
@@ -18,10 +19,9 @@
 
 namespace autopilot {
 
-// Which wave the game is in.
-enum class Kind { rocket, wall, laser, beam };
-Kind kind_of(const obstacles::Mode& mode);
-const char* name_of(Kind kind);
+using obstacles::Kind;
+using obstacles::kind_of;
+using obstacles::name_of;
 
 class Autopilot {
 public:

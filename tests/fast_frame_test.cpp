@@ -7,6 +7,7 @@
 #include "gfx/text.h"
 #include "harness.h"
 #include "obstacles/beam.h"
+#include "obstacles/kind.h"
 #include "obstacles/laser.h"
 #include "obstacles/rocket.h"
 #include "obstacles/wall.h"
@@ -20,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <typeinfo>
 
 namespace {
 
@@ -134,19 +134,6 @@ TEST(Fast_frame, GameOverScreenMatchesTheLiteralDrawing) {
     }
 }
 
-const char* kind_of(const obstacles::Mode& mode) {
-    if (typeid(mode) == typeid(obstacles::Mode_rocket)) {
-        return "rocket";
-    }
-    if (typeid(mode) == typeid(obstacles::Mode_wall)) {
-        return "wall";
-    }
-    if (typeid(mode) == typeid(obstacles::Mode_laser)) {
-        return "laser";
-    }
-    return "beam";
-}
-
 // Two games from the same seed and the same keys, one on the game's assets and one on plain ones,
 // played through a whole cycle of waves. Obstacles enter, cross and leave the window at many
 // sub-pixel positions, so run-length encoded sprites are clipped on every side; the character
@@ -166,8 +153,8 @@ TEST(Fast_frame, PlayScreenMatchesTheLiteralDrawingInEveryMode) {
     bool left_first_rocket_wave = false;
     const int time = 7;
     for (int frame = 0; frame < 20000; ++frame) {
-        const std::string kind = kind_of(*fast.mode);
-        ASSERT_EQ(kind, kind_of(*literal.mode));
+        const std::string kind = obstacles::name_of(obstacles::kind_of(*fast.mode));
+        ASSERT_EQ(kind, obstacles::name_of(obstacles::kind_of(*literal.mode)));
         if (kind != "rocket") {
             left_first_rocket_wave = true;
         } else if (left_first_rocket_wave) {
