@@ -31,17 +31,7 @@ Session::Session()
       plain(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::plain)) {}
 
 Kind predecessor(Kind kind) {
-    switch (kind) {
-    case Kind::rocket:
-        return Kind::beam;
-    case Kind::wall:
-        return Kind::rocket;
-    case Kind::laser:
-        return Kind::wall;
-    case Kind::beam:
-        return Kind::laser;
-    }
-    return Kind::beam;
+    return kinds[(static_cast<std::size_t>(kind) + kinds.size() - 1) % kinds.size()];
 }
 
 obstacles::Random largest_wave_random(Kind kind) {

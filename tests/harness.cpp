@@ -61,10 +61,6 @@ std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {
     return copy;
 }
 
-bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
-    return snapshot(a) == snapshot(b);
-}
-
 Scratch_dir::Scratch_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "updraft-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

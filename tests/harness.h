@@ -63,7 +63,6 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y);
 inline bool same_rgb(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
-bool same_pixels(SDL_Surface* a, SDL_Surface* b);
 // A copy of the surface's pixels, to compare later.
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface);
 

@@ -41,18 +41,9 @@ std::string report(const std::vector<Game_record>& games) {
     return text;
 }
 
+// The wave that must follow `kind`: the next in the list of kinds, which is the cycle's order.
 Kind successor(Kind kind) {
-    switch (kind) {
-    case Kind::rocket:
-        return Kind::wall;
-    case Kind::wall:
-        return Kind::laser;
-    case Kind::laser:
-        return Kind::beam;
-    case Kind::beam:
-        return Kind::rocket;
-    }
-    return Kind::rocket;
+    return obstacles::kinds[(static_cast<std::size_t>(kind) + 1) % obstacles::kinds.size()];
 }
 
 // The peak resident size since the last reset, in KiB, and a reset for the next game. Without a
