@@ -43,7 +43,10 @@ fail() {
     fi
     if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
         echo "e2e: Xvfb ended:" >&2
-        cat "$work/xvfb.log" >&2
+    fi
+    if [ -s "$work/xvfb.log" ]; then
+        echo "e2e: Xvfb said (display ${DISPLAY:-unknown}):" >&2
+        tail -n 20 "$work/xvfb.log" >&2
     fi
     # The last screenshots, to see what was on the screen instead.
     local shot
@@ -74,6 +77,9 @@ xvfb_pid=$!
 display_known() { [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; }
 wait_for 10 "Xvfb to start" display_known
 export DISPLAY=":$(cat "$work/display")"
+# The number comes before a busy machine has the server answering; ask it directly.
+server_answers() { xdpyinfo >/dev/null 2>&1; }
+wait_for 10 "Xvfb to take connections" server_answers
 
 # --- the game in a fresh working directory, in a real X11 window.
 mkdir "$work/game"
