@@ -25,12 +25,12 @@ void Sprite::enable_rle() {
 
 namespace {
 
-std::int32_t little_endian(std::span<const std::byte> bytes, std::size_t at, std::size_t size) {
+std::uint32_t little_endian(std::span<const std::byte> bytes, std::size_t at, std::size_t size) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < size; ++i) {
         value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
     }
-    return size == 2 ? static_cast<std::int16_t>(value) : static_cast<std::int32_t>(value);
+    return value;
 }
 
 // SDL sizes the surface from the header before it reads a single pixel, so a broken header of a
@@ -40,13 +40,22 @@ void check_claimed_size(std::span<const std::byte> bytes, const std::string& nam
     if (bytes.size() < info_at + 4) {
         return; // too short for SDL to read a size from
     }
-    const std::int32_t header = little_endian(bytes, info_at, 4);
-    const std::size_t field = header == 12 ? 2 : 4;
+    // The old 12-byte header holds its sides as unsigned 16-bit numbers, the later ones as signed
+    // 32-bit numbers, where a negative height means the rows run top down.
+    const bool old_header = little_endian(bytes, info_at, 4) == 12;
+    const std::size_t field = old_header ? 2 : 4;
     if (bytes.size() < info_at + 4 + 2 * field) {
         return;
     }
-    const std::int64_t width = little_endian(bytes, info_at + 4, field);
-    const std::int64_t height = little_endian(bytes, info_at + 4 + field, field);
+    const auto side = [&](std::size_t at) -> std::int64_t {
+        const std::uint32_t raw = little_endian(bytes, at, field);
+        if (old_header) {
+            return raw;
+        }
+        return static_cast<std::int32_t>(raw);
+    };
+    const std::int64_t width = side(info_at + 4);
+    const std::int64_t height = side(info_at + 4 + field);
     if (width > max_image_side || height > max_image_side || -height > max_image_side) {
         throw Load_error(name + ": the image claims to be " + std::to_string(width) + " x " +
                          std::to_string(height < 0 ? -height : height) + " pixels, more than the " +

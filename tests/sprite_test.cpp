@@ -1,0 +1,106 @@
+#include "gfx/load_error.h"
+#include "gfx/sprite.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace {
+
+// A 24-bit BMP with the old 12-byte header, whose sides are unsigned 16-bit numbers.
+std::string old_header_bmp(std::uint16_t w, std::uint16_t h) {
+    std::string out = "BM";
+    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    const std::size_t row = (w * 3u + 3u) / 4u * 4u;
+    u32(static_cast<std::uint32_t>(26 + row * h));
+    u32(0);
+    u32(26);
+    u32(12);
+    u16(w);
+    u16(h);
+    u16(1);
+    u16(24);
+    if (row * h <= 4096) {
+        out.append(row * h, '\x40');
+    }
+    return out;
+}
+
+// A 24-bit BMP with the common 40-byte header, whose sides are signed 32-bit numbers.
+std::string info_header_bmp(std::int32_t w, std::int32_t h) {
+    std::string out = "BM";
+    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(54 + 16);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(static_cast<std::uint32_t>(w));
+    u32(static_cast<std::uint32_t>(h));
+    u16(1);
+    u16(24);
+    for (int i = 0; i < 6; ++i) {
+        u32(0);
+    }
+    out.append(16, '\x40');
+    return out;
+}
+
+struct Header_case {
+    const char* name;
+    std::string bytes;
+    bool refused; // before SDL sizes a surface from the header
+    int width = 0;
+    int height = 0;
+};
+
+void PrintTo(const Header_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Claimed_size : public testing::TestWithParam<Header_case> {};
+
+TEST_P(Claimed_size, HugeImagesAreRefusedBeforeAnyPixelIsRead) {
+    const Header_case& c = GetParam();
+    std::unique_ptr<SDL_PixelFormat, decltype(&SDL_FreeFormat)> format(
+        SDL_AllocFormat(SDL_PIXELFORMAT_RGB888), SDL_FreeFormat);
+    ASSERT_TRUE(format);
+    const auto bytes = std::as_bytes(std::span<const char>(c.bytes));
+    if (c.refused) {
+        try {
+            (void)gfx::decode_bmp(bytes, "assets/x.bmp", *format);
+            FAIL() << "decoded";
+        } catch (const gfx::Load_error& error) {
+            EXPECT_NE(std::string(error.what()).find("assets/x.bmp: the image claims"),
+                      std::string::npos)
+                << error.what();
+        }
+    } else {
+        const gfx::Sprite sprite = gfx::decode_bmp(bytes, "assets/x.bmp", *format);
+        EXPECT_EQ(sprite.width(), c.width);
+        EXPECT_EQ(sprite.height(), c.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, Claimed_size,
+    testing::Values(
+        // Found by the image fuzzer: read as signed, 0xffff looked like -1 and got through, and
+        // SDL asked for 17 GB.
+        Header_case{"old_header_65535_square", old_header_bmp(0xffff, 0xffff), true},
+        Header_case{"old_header_one_too_wide", old_header_bmp(4097, 1), true},
+        Header_case{"old_header_small", old_header_bmp(3, 2), false, 3, 2},
+        // Found by the image fuzzer: 32768000 pixels wide, two rows top down.
+        Header_case{"info_header_32768000_wide", info_header_bmp(0x01f40000, -2), true},
+        Header_case{"info_header_one_too_tall_top_down", info_header_bmp(2, -4097), true},
+        Header_case{"info_header_most_negative_height", info_header_bmp(2, INT32_MIN), true},
+        Header_case{"info_header_top_down", info_header_bmp(2, -2), false, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
