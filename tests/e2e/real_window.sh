@@ -71,13 +71,16 @@ wait_for() {
 }
 
 # --- a display of our own: Xvfb picks a free number and writes it once it takes connections.
+# Without -noreset the server resets each time its last client leaves, as every probe below
+# does, and drops a client still connecting then: on a busy machine that was the game, which
+# then failed to start with "x11 not available".
 : >"$work/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 display_known() { [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; }
 wait_for 10 "Xvfb to start" display_known
 export DISPLAY=":$(cat "$work/display")"
-# The number comes before a busy machine has the server answering; ask it directly.
+# Ask the server directly, so that a server that does not answer fails here and not in the game.
 server_answers() { xdpyinfo >/dev/null 2>&1; }
 wait_for 10 "Xvfb to take connections" server_answers
 
