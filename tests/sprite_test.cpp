@@ -1,5 +1,6 @@
 #include "gfx/load_error.h"
 #include "gfx/sprite.h"
+#include "harness.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,23 +33,12 @@ std::string old_header_bmp(std::uint16_t w, std::uint16_t h) {
     return out;
 }
 
-// A 24-bit BMP with the common 40-byte header, whose sides are signed 32-bit numbers.
+// A 24-bit BMP of 2 x 2 pixels with the common 40-byte header, whose sides are signed 32-bit
+// numbers, claiming w x h instead.
 std::string info_header_bmp(std::int32_t w, std::int32_t h) {
-    std::string out = "BM";
-    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-    u32(54 + 16);
-    u32(0);
-    u32(54);
-    u32(40);
-    u32(static_cast<std::uint32_t>(w));
-    u32(static_cast<std::uint32_t>(h));
-    u16(1);
-    u16(24);
-    for (int i = 0; i < 6; ++i) {
-        u32(0);
-    }
-    out.append(16, '\x40');
+    std::string out = harness::bmp_bytes(2, 2);
+    out.replace(18, 4, reinterpret_cast<const char*>(&w), 4);
+    out.replace(22, 4, reinterpret_cast<const char*>(&h), 4);
     return out;
 }
 
