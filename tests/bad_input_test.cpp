@@ -81,12 +81,8 @@ std::vector<Fault> faults() {
     // for 24 GB before it read a pixel.
     table.push_back({"header_claims_huge_image", "assets/dead.bmp",
                      [](const fs::path& d) {
-                         std::string bytes = bmp_bytes(2, 2);
-                         const std::uint32_t width = 0x01f40000;
-                         bytes.replace(18, 4, reinterpret_cast<const char*>(&width), 4);
-                         const std::int32_t height = -2;
-                         bytes.replace(22, 4, reinterpret_cast<const char*>(&height), 4);
-                         write_file(d / "assets/dead.bmp", bytes);
+                         write_file(d / "assets/dead.bmp",
+                                    harness::bmp_bytes_claiming(0x01f40000, -2));
                      },
                      "claims"});
     return table;

@@ -118,6 +118,13 @@ std::string bmp_bytes(int w, int h) {
     return out;
 }
 
+std::string bmp_bytes_claiming(std::int32_t w, std::int32_t h) {
+    std::string out = bmp_bytes(2, 2);
+    out.replace(18, 4, reinterpret_cast<const char*>(&w), 4);
+    out.replace(22, 4, reinterpret_cast<const char*>(&h), 4);
+    return out;
+}
+
 void copy_game_dir(const std::string& dir) {
     namespace fs = std::filesystem;
     fs::copy(fs::path(UPDRAFT_GAME_DIR) / "assets", fs::path(dir) / "assets",

@@ -110,6 +110,8 @@ std::string content_of(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 // A valid 24-bit BMP of the given size, all one colour.
 std::string bmp_bytes(int w, int h);
+// A 2 x 2 BMP whose 40-byte header claims w x h pixels (a negative h means rows run top down).
+std::string bmp_bytes_claiming(std::int32_t w, std::int32_t h);
 
 // Copies the game directory (assets/ and font.ttf) into `dir`.
 void copy_game_dir(const std::string& dir);

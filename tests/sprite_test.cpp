@@ -33,15 +33,6 @@ std::string old_header_bmp(std::uint16_t w, std::uint16_t h) {
     return out;
 }
 
-// A 24-bit BMP of 2 x 2 pixels with the common 40-byte header, whose sides are signed 32-bit
-// numbers, claiming w x h instead.
-std::string info_header_bmp(std::int32_t w, std::int32_t h) {
-    std::string out = harness::bmp_bytes(2, 2);
-    out.replace(18, 4, reinterpret_cast<const char*>(&w), 4);
-    out.replace(22, 4, reinterpret_cast<const char*>(&h), 4);
-    return out;
-}
-
 struct Header_case {
     const char* name;
     std::string bytes;
@@ -87,10 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         Header_case{"old_header_one_too_wide", old_header_bmp(4097, 1), true},
         Header_case{"old_header_small", old_header_bmp(3, 2), false, 3, 2},
         // Found by the image fuzzer: 32768000 pixels wide, two rows top down.
-        Header_case{"info_header_32768000_wide", info_header_bmp(0x01f40000, -2), true},
-        Header_case{"info_header_one_too_tall_top_down", info_header_bmp(2, -4097), true},
-        Header_case{"info_header_most_negative_height", info_header_bmp(2, INT32_MIN), true},
-        Header_case{"info_header_top_down", info_header_bmp(2, -2), false, 2, 2}),
+        Header_case{"info_header_32768000_wide", harness::bmp_bytes_claiming(0x01f40000, -2), true},
+        Header_case{"info_header_one_too_tall_top_down", harness::bmp_bytes_claiming(2, -4097),
+                    true},
+        Header_case{"info_header_most_negative_height", harness::bmp_bytes_claiming(2, INT32_MIN),
+                    true},
+        Header_case{"info_header_top_down", harness::bmp_bytes_claiming(2, -2), false, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
