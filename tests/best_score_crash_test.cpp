@@ -62,33 +62,61 @@ TEST_F(Best_score_crash, killed_while_saving_leaves_no_file_or_one_whole_best) {
         whole.push_back(std::to_string(best));
     const fs::path file = dir / "best_score.txt";
 
-    constexpr std::mt19937::result_type seed = 20240611;
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay_us(0, 3000);
-
-    // Kills that found a file but had not let the child finish: the rounds that test anything.
-    int killed_midway = 0;
-    for (int round = 0; round < 200; ++round) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
-        for (const auto& entry : fs::directory_iterator(dir))
-            fs::remove_all(entry.path());
-        const auto delay = std::chrono::microseconds(delay_us(random));
-
+    const auto start_saving = [&] {
         const pid_t child = ::fork();
-        ASSERT_NE(child, -1) << std::strerror(errno);
         if (child == 0) {
             for (int best : bests)
                 Best_score(file).update(best);
             ::_exit(0);
         }
-        std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
+        return child;
+    };
+    const auto reap = [](pid_t child) {
         int status = 0;
         pid_t waited;
         do
             waited = ::waitpid(child, &status, 0);
         while (waited == -1 && errno == EINTR);
-        ASSERT_EQ(waited, child) << std::strerror(errno);
+        EXPECT_EQ(waited, child) << std::strerror(errno);
+        return status;
+    };
+    const auto clear_dir = [&] {
+        for (const auto& entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+    };
+
+    // The kills are spread over the time a whole run of saves takes on this machine now, so
+    // that a busy or a fast machine still sees most of them land while the child is saving.
+    std::vector<std::chrono::steady_clock::duration> runs;
+    for (int i = 0; i < 5; ++i) {
+        clear_dir();
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = start_saving();
+        ASSERT_NE(child, -1) << std::strerror(errno);
+        ASSERT_EQ(reap(child), 0) << "an uninterrupted run of saves failed";
+        runs.push_back(std::chrono::steady_clock::now() - start);
+    }
+    std::sort(runs.begin(), runs.end());
+    const auto whole_run = std::chrono::duration_cast<std::chrono::microseconds>(runs[2]);
+
+    constexpr std::mt19937::result_type seed = 20240611;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int64_t> delay_us(0, whole_run.count());
+
+    // Kills that found a file but had not let the child finish: the rounds that test anything.
+    int killed_midway = 0;
+    // At least 200 rounds, and more, up to 1000, until 50 kills have landed midway.
+    for (int round = 0; round < 200 || (killed_midway < 50 && round < 1000); ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+                     ", a whole run " + std::to_string(whole_run.count()) + " us");
+        clear_dir();
+        const auto delay = std::chrono::microseconds(delay_us(random));
+
+        const pid_t child = start_saving();
+        ASSERT_NE(child, -1) << std::strerror(errno);
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        const int status = reap(child);
 
         const bool finished = WIFEXITED(status);
         if (finished)
