@@ -1,9 +1,16 @@
+#include "art/canvas.h"
+#include "art/image_io.h"
+#include "harness.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -176,6 +183,75 @@ TEST(ArtTest, BeamsAreThreeDifferentSizes) {
     EXPECT_FALSE(same(a, b));
     EXPECT_FALSE(same(b, c));
     EXPECT_FALSE(same(a, c));
+}
+
+// The contact sheet (and any other PNG the art tool writes) read back through libpng.
+struct Png {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Png read_png(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        ADD_FAILURE() << path << ": " << png.message;
+        return {};
+    }
+    png.format = PNG_FORMAT_RGB;
+    Png out{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+    out.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) {
+        ADD_FAILURE() << path << ": " << png.message;
+        png_image_free(&png);
+        return {};
+    }
+    return out;
+}
+
+TEST(ArtPng, ReadsBackPixelForPixel) {
+    // An odd width, so a row of 3-byte pixels is no multiple of 4, and no two pixels alike.
+    art::Canvas image(7, 5);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const art::Rgb c{static_cast<std::uint8_t>(30 * x + 1),
+                             static_cast<std::uint8_t>(50 * y + 2),
+                             static_cast<std::uint8_t>(255 - 7 * (x + y))};
+            image.set(x, y, c);
+            expected.insert(expected.end(), {c.r, c.g, c.b});
+        }
+    }
+    harness::Scratch_dir dir;
+    const std::string path = dir.path() + "/small.png";
+    art::write_png(image, path);
+    const Png back = read_png(path);
+    EXPECT_EQ(back.w, 7);
+    EXPECT_EQ(back.h, 5);
+    EXPECT_EQ(back.rgb, expected);
+}
+
+TEST(ArtPng, IsCompressed) {
+    art::Canvas image(400, 300, art::Rgb{90, 160, 220});
+    image.fill_rect(100, 50, 200, 100, art::Rgb{240, 200, 40});
+    harness::Scratch_dir dir;
+    const std::string path = dir.path() + "/flat.png";
+    art::write_png(image, path);
+    const std::uintmax_t raw = 400u * 300u * 3u;
+    EXPECT_LT(std::filesystem::file_size(path), raw / 50);
+    EXPECT_EQ(read_png(path).rgb.size(), raw);
+}
+
+TEST(ArtPng, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
+    harness::Scratch_dir dir;
+    const std::string path = dir.path() + "/no-such-dir/sheet.png";
+    try {
+        art::write_png(art::Canvas(4, 4), path);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

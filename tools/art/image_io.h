@@ -9,7 +9,7 @@ namespace art {
 // 24-bit uncompressed, bottom-up: the plainest BMP, which SDL_LoadBMP reads.
 void write_bmp(const Canvas& image, const std::string& path);
 
-// RGB PNG whose zlib stream uses stored blocks only, so no compressor is needed.
+// 8-bit RGB PNG, compressed.
 void write_png(const Canvas& image, const std::string& path);
 
 } // namespace art
