@@ -188,6 +188,18 @@ TEST(Assets, WhenSdlCannotStartTheGameSaysSoInOneLineWithSdlsOwnMessage) {
     EXPECT_EQ(result.err, "updraft: cannot start SDL: no-such-driver not available\n");
 }
 
+// Without a display SDL would start on its invisible offscreen driver, and the game would wait
+// for keys nobody can press; the alarm in run_game turns such a hang into a failure.
+TEST(Start, WithNoDisplayTheGameStopsAtOnceSayingSo) {
+    harness::Scratch_dir dir;
+    harness::copy_game_dir(dir.path());
+    const harness::Run_result result = harness::run_game(dir.path(), 20, nullptr);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.rfind("updraft: no display could be opened (", 0), 0u) << result.err;
+}
+
 TEST_P(Stored_best_score, PlaysOnReadsItByTheRulesAndSavesBareDigits) {
     const Stored& stored = GetParam();
     harness::In_scratch_dir inside;

@@ -142,7 +142,15 @@ Run_result run_game(const std::string& dir, int timeout_seconds, const char* vid
         }
         FILE* err = std::freopen(err_path.c_str(), "w", stderr);
         (void)err;
-        setenv("SDL_VIDEODRIVER", video_driver, 1);
+        if (video_driver) {
+            setenv("SDL_VIDEODRIVER", video_driver, 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            // A login session has one; without it Wayland's client library adds a line of its own.
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        }
         alarm(static_cast<unsigned>(timeout_seconds));
         execl(UPDRAFT_GAME_BINARY, UPDRAFT_GAME_BINARY, static_cast<char*>(nullptr));
         _exit(127);

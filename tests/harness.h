@@ -101,7 +101,8 @@ struct Run_result {
     std::string err;
 };
 
-// Runs the built game in `dir` with the given video driver and collects its stderr.
+// Runs the built game in `dir` with the given video driver and collects its stderr. With none,
+// SDL chooses on a machine with no display at all, as over ssh without X forwarding.
 Run_result run_game(const std::string& dir, int timeout_seconds = 20,
                     const char* video_driver = "dummy");
 

@@ -1,9 +1,36 @@
 #include "app/sdl_platform.h"
 
+#include <algorithm>
 #include <random>
+#include <ranges>
 #include <string>
+#include <string_view>
 
 namespace app {
+namespace {
+
+// Whether the SDL_VIDEODRIVER variable or hint (SDL_GetHint reads both) names `driver` in its
+// comma-separated list, in any case, as SDL itself reads it.
+bool driver_asked_for(std::string_view driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    for (const auto name : std::views::split(std::string_view(asked ? asked : ""), ',')) {
+        if (std::ranges::equal(name, driver,
+                               [](char a, char b) { return SDL_tolower(a) == SDL_tolower(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With no display to connect to, SDL falls back on a driver that draws nowhere; unasked for,
+// that would be a game nobody can see, running until killed.
+bool on_invisible_driver_unasked() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current ? current : "";
+    return (driver == "offscreen" || driver == "dummy") && !driver_asked_for(driver);
+}
+
+} // namespace
 
 Sdl_window::Sdl_window(int width, int height) {
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
@@ -12,6 +39,13 @@ Sdl_window::Sdl_window(int width, int height) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         throw Platform_error(std::string("cannot start SDL: ") + SDL_GetError());
+    }
+    if (on_invisible_driver_unasked()) {
+        const std::string message =
+            std::string("no display could be opened (SDL found only its invisible ") +
+            SDL_GetCurrentVideoDriver() + " video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+        SDL_Quit();
+        throw Platform_error(message);
     }
     if (TTF_Init() != 0) {
         const std::string message =
