@@ -314,7 +314,6 @@ TEST(Laser_test, ACountdownOfExactly700FiresAndExactly0EndsTheWave) {
 }
 
 TEST(Laser_test, AWarningLaserNeverOverlapsTheCharacterWhereverItStands) {
-    Constants constants;
     const Laser laser(1300, 275, assets());
     const gfx::Mask& player = assets().character_mask;
     for (int y = 0; y < 600; y += 5) {

@@ -36,7 +36,7 @@ std::string report(const std::vector<Game_record>& games) {
         std::to_string(games.empty() ? 0 : total / static_cast<long long>(games.size())) +
         ", most waves survived " + std::to_string(most_modes) + "; deaths:";
     for (const auto& [where, count] : deaths) {
-        text += " " + std::to_string(count) + " " + where + ";";
+        text.append(" ").append(std::to_string(count)).append(" ").append(where).append(";");
     }
     return text;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <random>
-#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -13,11 +12,14 @@ namespace {
 // comma-separated list, in any case, as SDL itself reads it.
 bool driver_asked_for(std::string_view driver) {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    for (const auto name : std::views::split(std::string_view(asked ? asked : ""), ',')) {
-        if (std::ranges::equal(name, driver,
+    std::string_view rest = asked ? asked : "";
+    while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        if (std::ranges::equal(rest.substr(0, comma), driver,
                                [](char a, char b) { return SDL_tolower(a) == SDL_tolower(b); })) {
             return true;
         }
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
     }
     return false;
 }
