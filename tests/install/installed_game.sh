@@ -4,14 +4,17 @@
 # the manual page checked by their validators, and then one session played through the command
 # the desktop entry names, with the end-to-end script.
 #
-# usage: installed_game.sh BUILD_DIR REAL_WINDOW_SCRIPT WM_CLOSE SHOTS_DIR APP_ID
+# usage: installed_game.sh BUILD_DIR BIN_DIR DATA_DIR REAL_WINDOW_SCRIPT WM_CLOSE SHOTS_DIR APP_ID
+# (BIN_DIR and DATA_DIR relative to the prefix)
 set -euo pipefail
 
 build=$1
-real_window=$2
-wm_close=$3
-shots=$4
-app_id=$5
+bin_dir=$2
+data_dir=$3
+real_window=$4
+wm_close=$5
+shots=$6
+app_id=$7
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +30,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix "$prefix" >"$work/instal
 mv "$work/stage$prefix" "$work/moved"
 root="$work/moved"
 
-expected="bin/updraft
+expected="$bin_dir/updraft
 share/applications/$app_id.desktop"
 for size in 16 32 48 64 128 256; do
     expected+="
@@ -36,18 +39,14 @@ done
 expected+="
 share/man/man6/updraft.6
 share/metainfo/$app_id.metainfo.xml"
-for image in beam1 beam2 beam3 beggining bottom dead edge_pavement flying laser_off laser_on \
-    main_pavement rocket rocket_warning top walk1 walk2; do
-    expected+="
-share/updraft/assets/$image.bmp"
-done
+# The data as the build tree lays it out.
 expected+="
-share/updraft/font.ttf"
+$(cd "$build/$data_dir" && find . ! -type d | sed "s|^\\./|$data_dir/|")"
 installed=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$(LC_ALL=C sort <<<"$expected")" ] ||
     fail "the installed files differ from the expected ones:
 $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed"))"
-[ -x "$root/bin/updraft" ] || fail "bin/updraft is not executable"
+[ -x "$root/$bin_dir/updraft" ] || fail "$bin_dir/updraft is not executable"
 for png in "$root"/share/icons/hicolor/*/apps/"$app_id.png"; do
     size=${png#"$root/share/icons/hicolor/"}
     size=${size%%/*}
@@ -69,6 +68,6 @@ man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = updraft ] || fail "the desktop entry runs '$exec_line', not updraft"
-command=$(PATH="$root/bin:$PATH" && command -v "$exec_line")
-[ "$command" = "$root/bin/updraft" ] || fail "$exec_line is found at $command"
+command=$(PATH="$root/$bin_dir:$PATH" && command -v "$exec_line")
+[ "$command" = "$root/$bin_dir/updraft" ] || fail "$exec_line is found at $command"
 bash "$real_window" "$command" "$wm_close" "$shots"
