@@ -193,6 +193,19 @@ TEST(Assets, AreReadFromTheGamesDataDirectoryNeverFromTheWorkingDirectory) {
                               "/assets/rocket.bmp: cannot open (No such file or directory)\n");
 }
 
+TEST(Assets, AreFoundThroughTheBinarysOwnPathWhenStartedThroughALink) {
+    const harness::Game_copy game;
+    fs::remove(game.data() + "/font.ttf");
+    // Beside the link lies a whole data directory, which must not be taken for the game's.
+    const harness::Game_copy decoy;
+    const std::string link = decoy.binary() + "-link";
+    fs::create_symlink(game.binary(), link);
+    const harness::Run_result result = harness::run_game(link);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("updraft: " + game.data() + "/font.ttf: cannot open", 0), 0u)
+        << result.err;
+}
+
 TEST(Assets, WhenSdlCannotStartTheGameSaysSoInOneLineWithSdlsOwnMessage) {
     const harness::Game_copy game;
     const harness::Run_result result = harness::run_game(game, 20, "no-such-driver");

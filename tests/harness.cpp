@@ -141,7 +141,7 @@ std::string Game_copy::data() const {
     return prefix() + "/" UPDRAFT_DATA_DIR;
 }
 
-Run_result run_game(const Game_copy& game, int timeout_seconds, const char* video_driver,
+Run_result run_game(const std::string& command, int timeout_seconds, const char* video_driver,
                     const std::function<void(const std::string& working_dir)>& prepare) {
     namespace fs = std::filesystem;
     const Scratch_dir work;
@@ -152,7 +152,6 @@ Run_result run_game(const Game_copy& game, int timeout_seconds, const char* vide
     if (prepare) {
         prepare(working_dir);
     }
-    const std::string binary = game.binary();
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(working_dir.c_str()) != 0) {
@@ -163,7 +162,7 @@ Run_result run_game(const Game_copy& game, int timeout_seconds, const char* vide
         setenv("SDL_VIDEODRIVER", video_driver, 1);
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         alarm(static_cast<unsigned>(timeout_seconds));
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        execl(command.c_str(), command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

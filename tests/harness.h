@@ -119,10 +119,15 @@ private:
 
 // Runs the game in a fresh working directory with the given video driver, its player's data
 // directory (XDG_DATA_HOME) in a scratch directory too, and collects its stderr.
-// `prepare` may fill the working directory first.
-Run_result run_game(const Game_copy& game, int timeout_seconds = 20,
+// `prepare` may fill the working directory first. `command` is the game's binary or a link to it.
+Run_result run_game(const std::string& command, int timeout_seconds = 20,
                     const char* video_driver = "dummy",
                     const std::function<void(const std::string& working_dir)>& prepare = {});
+inline Run_result
+run_game(const Game_copy& game, int timeout_seconds = 20, const char* video_driver = "dummy",
+         const std::function<void(const std::string& working_dir)>& prepare = {}) {
+    return run_game(game.binary(), timeout_seconds, video_driver, prepare);
+}
 
 // The whole content of a file, empty when it cannot be read.
 std::string content_of(const std::string& path);

@@ -59,6 +59,7 @@ mkdir -p "$data/assets"
 echo 42 >"$data/best_score.txt"
 echo bmp >"$data/assets/rocket.bmp"
 echo ttf >"$data/font.ttf"
+echo licence >"$data/font.LICENSE"
 play HOME="$home" XDG_DATA_HOME=relative
 [ "$status" -eq 0 ] || fail "a usable home: status $status: $(cat "$work/err")"
 [ "$(cat "$work/ran" 2>/dev/null)" = "$work/caller" ] || fail "the game did not start in the caller's directory"
