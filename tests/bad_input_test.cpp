@@ -96,17 +96,18 @@ class Broken_game_dir : public testing::TestWithParam<Fault> {};
 
 TEST_P(Broken_game_dir, StopsAtStartWithOneLineNamingTheFile) {
     const Fault& fault = GetParam();
-    harness::Scratch_dir dir;
-    harness::copy_game_dir(dir.path());
-    fault.apply(dir.path());
-    const harness::Run_result result = harness::run_game(dir.path());
+    const harness::Game_copy game;
+    fault.apply(game.data());
+    const harness::Run_result result = harness::run_game(game);
     EXPECT_EQ(result.signal, 0) << result.err;
     EXPECT_EQ(result.exit_status, 1) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find(fault.file + ":"), std::string::npos) << result.err;
+    // The file by its full path: the player cannot know where the game looked otherwise.
+    EXPECT_EQ(result.err.rfind("updraft: " + game.data() + "/" + fault.file + ": ", 0), 0)
+        << result.err;
     EXPECT_NE(result.err.find(fault.says), std::string::npos) << result.err;
-    std::error_code ignored;
-    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "core", ignored));
+    // No core file, and nothing else either.
+    EXPECT_EQ(result.left_behind, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Broken_game_dir, testing::ValuesIn(faults()),
@@ -171,19 +172,43 @@ void PrintTo(const Stored& stored, std::ostream* out) {
 class Stored_best_score : public testing::TestWithParam<Stored> {};
 
 TEST(Assets, BeamOfExactlyFiveHundredPixelsIsAccepted) {
-    harness::Scratch_dir dir;
-    harness::copy_game_dir(dir.path());
-    write_file(dir.path() + "/assets/beam1.bmp", bmp_bytes(40, 500));
-    fs::remove(fs::path(dir.path()) / "font.ttf"); // stop right after the images
-    const harness::Run_result result = harness::run_game(dir.path());
+    const harness::Game_copy game;
+    write_file(game.data() + "/assets/beam1.bmp", bmp_bytes(40, 500));
+    fs::remove(game.data() + "/font.ttf"); // stop right after the images
+    const harness::Run_result result = harness::run_game(game);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("font.ttf"), std::string::npos) << result.err;
 }
 
+TEST(Assets, AreReadFromTheGamesDataDirectoryNeverFromTheWorkingDirectory) {
+    const harness::Game_copy game;
+    fs::remove(game.data() + "/assets/rocket.bmp");
+    // A whole set of the game's files in the working directory must not stand in.
+    const harness::Run_result result =
+        harness::run_game(game, 20, "dummy", [](const std::string& working_dir) {
+            fs::copy(UPDRAFT_GAME_DIR, working_dir, fs::copy_options::recursive);
+        });
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err, "updraft: " + game.data() +
+                              "/assets/rocket.bmp: cannot open (No such file or directory)\n");
+}
+
+TEST(Assets, AreFoundThroughTheBinarysOwnPathWhenStartedThroughALink) {
+    const harness::Game_copy game;
+    fs::remove(game.data() + "/font.ttf");
+    // Beside the link lies a whole data directory, which must not be taken for the game's.
+    const harness::Game_copy decoy;
+    const std::string link = decoy.binary() + "-link";
+    fs::create_symlink(game.binary(), link);
+    const harness::Run_result result = harness::run_game(link);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("updraft: " + game.data() + "/font.ttf: cannot open", 0), 0u)
+        << result.err;
+}
+
 TEST(Assets, WhenSdlCannotStartTheGameSaysSoInOneLineWithSdlsOwnMessage) {
-    harness::Scratch_dir dir;
-    harness::copy_game_dir(dir.path());
-    const harness::Run_result result = harness::run_game(dir.path(), 20, "no-such-driver");
+    const harness::Game_copy game;
+    const harness::Run_result result = harness::run_game(game, 20, "no-such-driver");
     EXPECT_EQ(result.exit_status, 1) << "signal " << result.signal;
     EXPECT_EQ(result.err, "updraft: cannot start SDL: no-such-driver not available\n");
 }
@@ -191,9 +216,8 @@ TEST(Assets, WhenSdlCannotStartTheGameSaysSoInOneLineWithSdlsOwnMessage) {
 // Without a display SDL would start on its invisible offscreen driver, and the game would wait
 // for keys nobody can press; the alarm in run_game turns such a hang into a failure.
 TEST(Start, WithNoDisplayTheGameStopsAtOnceSayingSo) {
-    harness::Scratch_dir dir;
-    harness::copy_game_dir(dir.path());
-    const harness::Run_result result = harness::run_game(dir.path(), 20, nullptr);
+    const harness::Game_copy game;
+    const harness::Run_result result = harness::run_game(game, 20, nullptr);
     EXPECT_EQ(result.signal, 0) << result.err;
     EXPECT_EQ(result.exit_status, 1) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;

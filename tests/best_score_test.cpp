@@ -260,3 +260,52 @@ TEST_F(Best_score_failed_save, missing_directory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Best_score_file, made_directories_are_private_and_made_only_by_a_save) {
+    umask(0022);
+    const fs::path deep = dir / "data" / "updraft" / "best_score.txt";
+    Best_score score(store::Best_score_file{deep, true}, log);
+    EXPECT_EQ(score.value, 0);
+    EXPECT_FALSE(fs::exists(dir / "data")) << "reading must not make the directory";
+    score.update(12);
+    std::ifstream in(deep, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12");
+    for (const fs::path& made : {dir / "data", dir / "data" / "updraft"}) {
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+    }
+    EXPECT_EQ(log.str(), "");
+    // An existing directory keeps the permissions it has.
+    fs::permissions(dir / "data",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    Best_score(store::Best_score_file{deep, true}, log).update(13);
+    EXPECT_EQ(fs::status(dir / "data").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(Best_score(deep, log).value, 13);
+}
+
+TEST_F(Best_score_file, a_directory_that_cannot_be_made_is_one_line_and_play_goes_on) {
+    set_content("5");
+    // A file where a directory should be.
+    Best_score score(store::Best_score_file{file / "updraft" / "best_score.txt", true}, log);
+    log.str("");
+    score.update(9);
+    EXPECT_EQ(score.value, 9);
+    expect_one_line_about(std::strerror(ENOTDIR));
+    EXPECT_EQ(content(), "5");
+}
+
+TEST_F(Best_score_file, no_file_reads_as_zero_and_saves_nothing) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    Best_score score(store::Best_score_file{"", true}, log);
+    EXPECT_EQ(score.value, 0);
+    score.update(7);
+    EXPECT_EQ(score.value, 7);
+    EXPECT_TRUE(names_in_dir().empty());
+    EXPECT_EQ(log.str(), "");
+    fs::current_path(before);
+}
+
+} // namespace

@@ -125,19 +125,36 @@ std::string bmp_bytes_claiming(std::int32_t w, std::int32_t h) {
     return out;
 }
 
-void copy_game_dir(const std::string& dir) {
+Game_copy::Game_copy() {
     namespace fs = std::filesystem;
-    fs::copy(fs::path(UPDRAFT_GAME_DIR) / "assets", fs::path(dir) / "assets",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(UPDRAFT_GAME_DIR) / "font.ttf", fs::path(dir) / "font.ttf",
-                  fs::copy_options::overwrite_existing);
+    fs::create_directories(fs::path(binary()).parent_path());
+    fs::copy_file(UPDRAFT_GAME_BINARY, binary());
+    fs::create_directories(data());
+    fs::copy(UPDRAFT_GAME_DIR, data(), fs::copy_options::recursive);
 }
 
-Run_result run_game(const std::string& dir, int timeout_seconds, const char* video_driver) {
-    const std::string err_path = dir + "/.stderr";
+std::string Game_copy::binary() const {
+    return prefix() + "/" UPDRAFT_BINDIR "/updraft";
+}
+
+std::string Game_copy::data() const {
+    return prefix() + "/" UPDRAFT_DATA_DIR;
+}
+
+Run_result run_game(const std::string& command, int timeout_seconds, const char* video_driver,
+                    const std::function<void(const std::string& working_dir)>& prepare) {
+    namespace fs = std::filesystem;
+    const Scratch_dir work;
+    const std::string err_path = work.path() + "/stderr";
+    const std::string working_dir = work.path() + "/working";
+    const std::string data_home = work.path() + "/data-home";
+    fs::create_directory(working_dir);
+    if (prepare) {
+        prepare(working_dir);
+    }
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(dir.c_str()) != 0) {
+        if (chdir(working_dir.c_str()) != 0) {
             _exit(127);
         }
         FILE* err = std::freopen(err_path.c_str(), "w", stderr);
@@ -149,22 +166,28 @@ Run_result run_game(const std::string& dir, int timeout_seconds, const char* vid
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             // A login session has one; without it Wayland's client library adds a line of its own.
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", working_dir.c_str(), 1);
         }
+        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         alarm(static_cast<unsigned>(timeout_seconds));
-        execl(UPDRAFT_GAME_BINARY, UPDRAFT_GAME_BINARY, static_cast<char*>(nullptr));
+        execl(command.c_str(), command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    std::ifstream err_file(err_path);
-    std::stringstream err;
-    err << err_file.rdbuf();
-    std::filesystem::remove(err_path);
+    Run_result result{-1, 0, content_of(err_path), {}};
     if (WIFEXITED(status)) {
-        return {WEXITSTATUS(status), 0, err.str()};
+        result.exit_status = WEXITSTATUS(status);
+    } else {
+        result.signal = WTERMSIG(status);
     }
-    return {-1, WTERMSIG(status), err.str()};
+    for (const std::string& dir : {working_dir, data_home}) {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
+            result.left_behind.push_back(entry.path().string());
+        }
+    }
+    return result;
 }
 
 } // namespace harness

@@ -99,12 +99,35 @@ struct Run_result {
     int exit_status; // -1 when the process ended by a signal
     int signal;
     std::string err;
+    // What the game left in its working directory and in its player's data directory.
+    std::vector<std::string> left_behind;
 };
 
-// Runs the built game in `dir` with the given video driver and collects its stderr. With none,
-// SDL chooses on a machine with no display at all, as over ssh without X forwarding.
-Run_result run_game(const std::string& dir, int timeout_seconds = 20,
-                    const char* video_driver = "dummy");
+// A copy of the built game laid out as an install prefix in a scratch directory: the binary at
+// <prefix>/<bindir>/updraft and its data in data(). The binary is a copy, not a link, because the
+// game finds its data from its own path with every link resolved.
+class Game_copy {
+public:
+    Game_copy();
+    const std::string& prefix() const { return prefix_.path(); }
+    std::string binary() const;
+    std::string data() const;
+
+private:
+    Scratch_dir prefix_;
+};
+
+// Runs the game in a fresh working directory with the given video driver, its player's data
+// directory (XDG_DATA_HOME) in a scratch directory too, and collects its stderr.
+// `prepare` may fill the working directory first. `command` is the game's binary or a link to it.
+Run_result run_game(const std::string& command, int timeout_seconds = 20,
+                    const char* video_driver = "dummy",
+                    const std::function<void(const std::string& working_dir)>& prepare = {});
+inline Run_result
+run_game(const Game_copy& game, int timeout_seconds = 20, const char* video_driver = "dummy",
+         const std::function<void(const std::string& working_dir)>& prepare = {}) {
+    return run_game(game.binary(), timeout_seconds, video_driver, prepare);
+}
 
 // The whole content of a file, empty when it cannot be read.
 std::string content_of(const std::string& path);
@@ -113,8 +136,5 @@ void write_file(const std::string& path, const std::string& bytes);
 std::string bmp_bytes(int w, int h);
 // A 2 x 2 BMP whose 40-byte header claims w x h pixels (a negative h means rows run top down).
 std::string bmp_bytes_claiming(std::int32_t w, std::int32_t h);
-
-// Copies the game directory (assets/ and font.ttf) into `dir`.
-void copy_game_dir(const std::string& dir);
 
 } // namespace harness

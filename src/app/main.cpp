@@ -1,3 +1,4 @@
+#include "app/locations.h"
 #include "app/screen_loop.h"
 #include "app/sdl_platform.h"
 #include "gfx/load_error.h"
@@ -10,14 +11,18 @@
 int main(int, char**) {
     try {
         const obstacles::Constants constants;
+        const std::filesystem::path data = app::own_data_directory();
+        const store::Best_score_file best_score =
+            app::best_score_file(app::own_home_environment(), std::cerr);
         app::Sdl_window window(constants.width_window, constants.height_window);
         // Everything the game draws is read and checked before the first frame, so a bad file
         // stops the game here, with its name, rather than in the middle of a wave.
-        const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
+        const obstacles::Assets assets =
+            obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast, data);
         window.set_icon(assets.character[0]);
         app::Sdl_platform platform(window);
         obstacles::Random random(app::Sdl_platform::random_seed());
-        app::run_screens(platform, window.surface(), assets, random);
+        app::run_screens(platform, window.surface(), assets, random, {}, best_score);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "updraft: " << error.what() << '\n';

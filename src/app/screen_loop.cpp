@@ -8,7 +8,8 @@
 namespace app {
 
 void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
-                 obstacles::Random& random, const Play_watcher& watch) {
+                 obstacles::Random& random, const Play_watcher& watch,
+                 const store::Best_score_file& best_score_file) {
     const obstacles::Constants constants;
     play::Frame_clock clock(platform);
     bool done = false;
@@ -38,7 +39,7 @@ void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles:
         if (done) {
             break;
         }
-        screens::GameOver game_over(platform, assets, game.counter);
+        screens::GameOver game_over(platform, assets, game.counter, best_score_file);
         while (!game_over.change_window && !done) {
             game_over.update(screen, clock, constants);
             done = platform.done_with_game();

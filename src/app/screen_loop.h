@@ -3,6 +3,7 @@
 #include "obstacles/assets.h"
 #include "obstacles/random.h"
 #include "play/platform.h"
+#include "store/best_score.h"
 
 #include <SDL.h>
 
@@ -18,8 +19,9 @@ namespace app {
 using Play_watcher = std::function<void(const play::Game&)>;
 
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
-// a request to close the window.
+// a request to close the window. The game-over screen keeps the best score in `best_score_file`.
 void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
-                 obstacles::Random& random, const Play_watcher& watch = {});
+                 obstacles::Random& random, const Play_watcher& watch = {},
+                 const store::Best_score_file& best_score_file = {});
 
 } // namespace app

@@ -22,9 +22,14 @@ namespace {
 
 class Loader {
 public:
-    Loader(const SDL_PixelFormat& format, Drawing drawing) : format_(format), drawing_(drawing) {}
+    Loader(const SDL_PixelFormat& format, Drawing drawing, const std::filesystem::path& directory)
+        : format_(format), drawing_(drawing), directory_(directory) {}
 
-    gfx::Sprite plain(const std::string& path) const { return gfx::read_bmp(path, format_); }
+    std::string in_directory(const std::string& path) const { return (directory_ / path).string(); }
+
+    gfx::Sprite plain(const std::string& path) const {
+        return gfx::read_bmp(in_directory(path), format_);
+    }
 
     gfx::Sprite keyed(const std::string& path) const {
         gfx::Sprite sprite = plain(path);
@@ -48,6 +53,7 @@ public:
 private:
     const SDL_PixelFormat& format_;
     Drawing drawing_;
+    const std::filesystem::path& directory_;
 };
 
 } // namespace
@@ -60,8 +66,9 @@ void check_beam_height(const gfx::Sprite& beam, const std::string& path) {
     }
 }
 
-Assets load_assets(const SDL_PixelFormat& format, Drawing drawing) {
-    const Loader load(format, drawing);
+Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
+                   const std::filesystem::path& directory) {
+    const Loader load(format, drawing, directory);
     const auto& path = asset_paths();
     Assets assets;
     assets.edge_pavement = load.plain(path[0]);
@@ -84,10 +91,10 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing) {
     for (std::size_t i = 0; i < assets.beam.size(); ++i) {
         const std::string& beam_path = path[13 + i];
         gfx::Sprite beam = load.plain(beam_path);
-        check_beam_height(beam, beam_path);
+        check_beam_height(beam, load.in_directory(beam_path));
         assets.beam[i] = load.solid(std::move(beam));
     }
-    assets.font = gfx::Font(font_path, font_size);
+    assets.font = gfx::Font(load.in_directory(font_path), font_size);
     return assets;
 }
 

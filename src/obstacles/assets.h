@@ -5,6 +5,7 @@
 #include "gfx/text.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 namespace obstacles {
@@ -42,14 +43,15 @@ inline constexpr int font_size = 70;
 inline constexpr int max_beam_height = 500;
 inline constexpr const char* font_path = "font.ttf";
 
-// The image files, relative to the working directory, in the order they are loaded.
+// The image files, relative to the game's data directory, in the order they are loaded.
 const std::array<std::string, 16>& asset_paths();
 
 // Throws gfx::Load_error naming `path` if a beam this tall would not fit between the margins.
 void check_beam_height(const gfx::Sprite& beam, const std::string& path);
 
-// Loads every asset from the working directory, converted to `format`. Throws gfx::Load_error
-// naming the first file that is missing or unusable.
-Assets load_assets(const SDL_PixelFormat& format, Drawing drawing = Drawing::fast);
+// Loads every asset from `directory` (the working directory when empty), converted to `format`.
+// Throws gfx::Load_error naming the first file that is missing or unusable.
+Assets load_assets(const SDL_PixelFormat& format, Drawing drawing = Drawing::fast,
+                   const std::filesystem::path& directory = {});
 
 } // namespace obstacles

@@ -5,9 +5,9 @@
 namespace screens {
 
 GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
-                   const obstacles::Counter& counter)
+                   const obstacles::Counter& counter, const store::Best_score_file& best_score_file)
     : counter(counter), platform_(platform), assets_(assets),
-      background_(assets.edge_pavement, assets.main_pavement) {}
+      background_(assets.edge_pavement, assets.main_pavement), best_score(best_score_file) {}
 
 void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
     // Before drawing, so that a new best shows on both lines from the first frame; afterwards the

@@ -19,7 +19,7 @@ class GameOver {
 public:
     // Reads the best score file as its last step.
     GameOver(play::Platform& platform, const obstacles::Assets& assets,
-             const obstacles::Counter& counter);
+             const obstacles::Counter& counter, const store::Best_score_file& best_score_file = {});
 
     void update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants);
     void display(SDL_Surface* screen, const Constants& constants);

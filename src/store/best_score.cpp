@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -129,6 +130,18 @@ int replace_file(const std::filesystem::path& path, std::string_view bytes) {
     return 0;
 }
 
+// Makes each missing directory above `file`, private to the player. Returns 0 or the errno of
+// the step that failed.
+int make_directories_above(const std::filesystem::path& file) {
+    std::filesystem::path directory;
+    for (const std::filesystem::path& part : file.parent_path()) {
+        directory /= part;
+        if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
 } // namespace
 
 Parsed_best_score parse_best_score(std::string_view text) {
@@ -152,6 +165,8 @@ Parsed_best_score parse_best_score(std::string_view text) {
 
 Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     : path(std::move(file)), log_stream(log) {
+    if (path.empty())
+        return;
     try {
         std::string text;
         const int error = read_whole_file(path, text);
@@ -173,10 +188,19 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     }
 }
 
+Best_score::Best_score(const Best_score_file& file, std::ostream& log)
+    : Best_score(file.path, log) {
+    make_directories = file.make_directories;
+}
+
 void Best_score::update(int new_best_score) {
     value = new_best_score;
+    if (path.empty())
+        return;
     try {
-        const int error = replace_file(path, std::to_string(new_best_score));
+        int error = make_directories ? make_directories_above(path) : 0;
+        if (error == 0)
+            error = replace_file(path, std::to_string(new_best_score));
         if (error != 0)
             report("could not save the best score (", error_text(error), ")");
     } catch (const std::exception& failure) {

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # One session of the built game in a real X11 window on a private Xvfb: title screen, a game
 # started with SPACE that ends by itself, the game-over screen and its best score file, Z back
-# to the title screen, and the window's close button.
+# to the title screen, and the window's close button. The game starts in a directory of its own
+# that holds an unrelated assets/ folder, which it must not read, and keeps its best score in a
+# private XDG_DATA_HOME.
 #
-# usage: real_window.sh GAME GAME_DIR WM_CLOSE SHOTS_DIR
+# usage: real_window.sh GAME WM_CLOSE SHOTS_DIR
 set -euo pipefail
 
 game=$1
-game_dir=$2
-wm_close=$3
-shots=$4
+wm_close=$2
+shots=$3
 
 # ImageMagick by its full path: the tools must be Debian's.
 import=/usr/bin/import
@@ -85,13 +86,14 @@ server_answers() { xdpyinfo >/dev/null 2>&1; }
 wait_for 10 "Xvfb to take connections" server_answers
 
 # --- the game in a fresh working directory, in a real X11 window.
-mkdir "$work/game"
-cp -r "$game_dir/assets" "$game_dir/font.ttf" "$work/game/"
+mkdir -p "$work/game/assets" "$work/data/updraft"
+printf 'not an image\n' >"$work/game/assets/rocket.bmp"
+best_file="$work/data/updraft/best_score.txt"
 # Lower than any score, so that the game's score, 0 or more, is written at its end.
-printf -- '-1' >"$work/game/best_score.txt"
+printf -- '-1' >"$best_file"
 (
     cd "$work/game"
-    export SDL_VIDEODRIVER=x11
+    export SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/data"
     exec "$game" 2>stderr
 ) &
 game_pid=$!
@@ -145,9 +147,9 @@ xdotool keyup space
 cp "$work/play.png" "$shots/play.png"
 no_text "$work/play.png" "$title_line_1" || fail "the title's text is still shown in play"
 
-best_written() { [ "$(cat "$work/game/best_score.txt")" != "-1" ]; }
+best_written() { [ "$(cat "$best_file")" != "-1" ]; }
 wait_for 30 "the game to end by itself" best_written
-best=$(cat "$work/game/best_score.txt")
+best=$(cat "$best_file")
 [[ $best =~ ^(0|[1-9][0-9]*)$ ]] || fail "best_score.txt holds '$best', not the bare digits of a score"
 
 game_over_shown() {
@@ -186,5 +188,8 @@ wait "$game_pid" || status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 [ ! -s "$work/game/stderr" ] || fail "the game wrote to stderr: $(cat "$work/game/stderr")"
-[ "$(cat "$work/game/best_score.txt")" = "$best" ] || fail "best_score.txt changed after the game"
+[ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
+left=$(cd "$work" && find game data -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "data/updraft data/updraft/best_score.txt game/assets game/assets/rocket.bmp game/stderr " ] ||
+    fail "the game left other files than its best score: $left"
 echo "e2e: ok; screenshots in $shots"

@@ -1,5 +1,7 @@
-// updraft-art OUTDIR [--sheet FILE.png]: draws the game's images into OUTDIR/assets/.
+// updraft-art OUTDIR [--sheet FILE.png] [--icons DIR --icon-name NAME]: draws the game's images
+// into OUTDIR/assets/, and the application icon into DIR/<N>x<N>/apps/NAME.png at each size.
 
+#include "icon.h"
 #include "image_io.h"
 #include "sheet.h"
 #include "sprites.h"
@@ -12,10 +14,16 @@
 int main(int argc, char** argv) {
     std::string outdir;
     std::string sheet;
+    std::string icons;
+    std::string icon_name;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sheet" && i + 1 < argc)
             sheet = argv[++i];
+        else if (arg == "--icons" && i + 1 < argc)
+            icons = argv[++i];
+        else if (arg == "--icon-name" && i + 1 < argc)
+            icon_name = argv[++i];
         else if (outdir.empty() && arg.rfind("--", 0) != 0)
             outdir = arg;
         else {
@@ -23,8 +31,9 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (outdir.empty()) {
-        std::cerr << "usage: updraft-art OUTDIR [--sheet FILE.png]\n";
+    if (outdir.empty() || icons.empty() != icon_name.empty()) {
+        std::cerr
+            << "usage: updraft-art OUTDIR [--sheet FILE.png] [--icons DIR --icon-name NAME]\n";
         return 2;
     }
 
@@ -40,6 +49,14 @@ int main(int argc, char** argv) {
             if (!parent.empty())
                 fs::create_directories(parent);
             art::write_png(art::contact_sheet(assets), sheet);
+        }
+        if (!icons.empty()) {
+            for (const int size : art::icon_sizes) {
+                const std::string side = std::to_string(size);
+                const fs::path dir = fs::path(icons) / (side + "x" + side) / "apps";
+                fs::create_directories(dir);
+                art::write_png(art::icon(size), (dir / (icon_name + ".png")).string());
+            }
         }
     } catch (const std::exception& e) {
         std::cerr << "updraft-art: " << e.what() << '\n';
