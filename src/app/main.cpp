@@ -1,13 +1,23 @@
 #include "app/screen_loop.h"
 #include "app/sdl_platform.h"
+#include "app/standard_fds.h"
 #include "gfx/load_error.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
 int main(int, char**) {
+    // Before SDL opens anything: with stderr closed, the X connection would take its number and
+    // the first warning would be written into it.
+    if (!app::open_closed_standard_fds()) {
+        std::cerr << "updraft: cannot open /dev/null for a closed standard stream ("
+                  << std::strerror(errno) << ")\n";
+        return 1;
+    }
     try {
         const obstacles::Constants constants;
         app::Sdl_window window(constants.width_window, constants.height_window);
