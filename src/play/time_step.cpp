@@ -99,7 +99,10 @@ int max_time_step(const obstacles::Constants& constants, const obstacles::Assets
     for (const Kind kind : obstacles::kinds) {
         limit = std::min(limit, pass_through_limit(kind, constants, assets));
     }
-    // The whole number of ms just below it.
+    // The whole number of ms just below it. The character's own step is then at most
+    // 0.4 px/ms times that, about 23 px, less than half the 50 px margins: near the ceiling, where
+    // a rise that would cross it is refused, or just above the floor, a stalled frame loses no
+    // more of a move than any frame may.
     return static_cast<int>(std::ceil(limit)) - 1;
 }
 

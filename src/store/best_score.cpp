@@ -95,7 +95,7 @@ Found_file not_regular(const struct stat& status) {
     return found;
 }
 
-Found_file unreadable(int error) {
+Found_file failed_read(int error) {
     Found_file found;
     // A path through a file, where a directory should be, names nothing, as a missing file does.
     found.kind = error == ENOENT || error == ENOTDIR ? Found_file::missing : Found_file::unreadable;
@@ -108,15 +108,15 @@ Found_file unreadable(int error) {
 Found_file read_file(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
-        return unreadable(errno);
+        return failed_read(errno);
     if (!S_ISREG(status.st_mode))
         return not_regular(status);
     // O_NONBLOCK so that a FIFO put there since the stat cannot hang the game.
     File_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.is_open())
-        return unreadable(errno);
+        return failed_read(errno);
     if (::fstat(fd.get(), &status) != 0)
-        return unreadable(errno);
+        return failed_read(errno);
     if (!S_ISREG(status.st_mode))
         return not_regular(status);
     Found_file found;
@@ -129,7 +129,7 @@ Found_file read_file(const std::filesystem::path& path) {
         if (part < 0) {
             if (errno == EINTR)
                 continue;
-            return unreadable(errno);
+            return failed_read(errno);
         }
         if (part == 0)
             break;
