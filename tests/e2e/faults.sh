@@ -29,12 +29,22 @@ play() {
     close_game
 }
 
+# case_dir NAME: the game's working directory for one case, $work/NAME, which is also where
+# $XDG_DATA_HOME/updraft leads, so that the best score file set up there is the game's whichever
+# of the two it keeps it in.
+case_dir() {
+    make_game_dir "$work/$1"
+    mkdir "$work/$1.data"
+    ln -s "../$1" "$work/$1.data/updraft"
+    export XDG_DATA_HOME=$work/$1.data
+}
+
 is_score() { [[ $1 =~ ^(0|[1-9][0-9]*)$ ]]; }
 lines_of() { wc -l <"$1"; }
 
 # --- a link into a synced folder: the link stays, the file it leads to gets the new best and
 # keeps its mode.
-make_game_dir "$work/link"
+case_dir link
 mkdir "$work/synced"
 printf -- '-1' >"$work/synced/best.txt"
 chmod 600 "$work/synced/best.txt"
@@ -52,7 +62,7 @@ echo "e2e: a link into another directory: kept, its file holds $(cat "$work/sync
 # written in /dev, and the player is told at the read and at the save.
 ls -a /dev >"$work/dev.before"
 for name in zero urandom fifo; do
-    make_game_dir "$work/$name"
+    case_dir "$name"
     if [ "$name" = fifo ]; then
         mkfifo "$work/$name/best_score.txt"
     else
@@ -74,7 +84,7 @@ cmp -s "$work/dev.before" "$work/dev.after" || fail "/dev changed: $(diff "$work
 
 # --- a best of 500 the player cannot read (left by another user): never overwritten. Root
 # reads any file, so as root the game runs as nobody.
-make_game_dir "$work/unreadable"
+case_dir unreadable
 printf '500' >"$work/unreadable/best_score.txt"
 chmod 000 "$work/unreadable/best_score.txt"
 as_player=()
@@ -95,7 +105,7 @@ echo "e2e: unreadable: kept 500; the game said: $(cat "$work/unreadable.err")"
 # ends as one without stalls does, with 2 or 3 points on a busy machine. When a stall moved the
 # world by all of it, rockets jumped past the character (9 to 13 points) or the first one, which
 # always passes, hit it where it hung in the air (0).
-make_game_dir "$work/stopped"
+case_dir stopped
 printf -- '-1' >"$work/stopped/best_score.txt"
 game_err=$work/stopped.err
 start_game "$work/stopped"
@@ -118,7 +128,7 @@ echo "e2e: stopped for 0.5 s $stalls times in one game: a score of $best"
 # --- stderr closed, as some launchers start a game: the warning about a bad file must not
 # reach the X connection, which would take its number; the game goes on past its game-over
 # screen and saves.
-make_game_dir "$work/closed"
+case_dir closed
 printf 'abc' >"$work/closed/best_score.txt"
 game_err=
 start_game "$work/closed"
