@@ -309,13 +309,11 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
             // No file yet is the normal state before the first game.
             return;
         case Found_file::unreadable:
-            // It may hold a best that only this user cannot see: never overwrite it.
-            saving = Saving::unreadable;
+            unreadable = true;
             report("cannot be read (", error_text(found.error),
                    "), reading the best score as 0; the file will not be overwritten");
             return;
         case Found_file::not_regular:
-            saving = Saving::not_regular;
             report("cannot be read (", found.what,
                    ", not a regular file), reading the best score as 0");
             return;
@@ -341,7 +339,7 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
 void Best_score::update(int new_best_score) {
     value = new_best_score;
     // Said once already, when it was read.
-    if (saving == Saving::unreadable)
+    if (unreadable)
         return;
     try {
         std::filesystem::path target = path;

@@ -38,13 +38,12 @@ public:
     int value = 0;
 
 private:
-    enum class Saving { allowed, unreadable, not_regular };
-
     void report(std::string_view first, std::string_view second = {}, std::string_view third = {});
 
     std::filesystem::path path;
     std::ostream& log_stream;
-    Saving saving = Saving::allowed;
+    // The file exists but could not be read: it may hold a best this user cannot see.
+    bool unreadable = false;
     // What the file held when it was read, to tell whether another game has saved since.
     std::optional<int> stored;
 };
