@@ -10,14 +10,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using store::Best_score;
@@ -249,57 +255,294 @@ TEST_F(Best_score_failed_save, disk_full_part_way_through) {
     expect_failed_save(score, 999999, "12345", EFBIG);
 }
 
-TEST_F(Best_score_failed_save, missing_directory) {
-    file = dir / "gone" / "best_score.txt";
+TEST_F(Best_score_file, a_save_makes_the_missing_directories_private) {
+    fs::create_directory(dir / "kept");
+    fs::permissions(dir / "kept", fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    file = dir / "kept" / "gone" / "deeper" / "best_score.txt";
     Best_score score(file, log);
     EXPECT_EQ(log.str(), "");
+    EXPECT_FALSE(fs::exists(dir / "kept" / "gone")) << "reading must not make the directory";
+    score.update(3);
+    EXPECT_EQ(log.str(), "");
+    EXPECT_EQ(content(), "3");
+    EXPECT_EQ(fs::status(dir / "kept" / "gone").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir / "kept" / "gone" / "deeper").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir / "kept").permissions() & fs::perms::others_read,
+              fs::perms::others_read)
+        << "a directory that was there is left as it was";
+}
+
+TEST_F(Best_score_failed_save, a_file_where_a_missing_directory_should_be) {
+    set_content("12");
+    file = dir / "best_score.txt" / "gone" / "best_score.txt";
+    Best_score score(file, log);
+    log.str("");
     score.update(3);
     EXPECT_EQ(score.value, 3);
-    expect_one_line_about(std::strerror(ENOENT));
-    EXPECT_TRUE(names_in_dir().empty());
+    file = dir / "best_score.txt";
+    expect_failed_save(score, 3, "12", ENOTDIR);
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path << ": " << std::strerror(errno);
+    return status.st_mode;
+}
+
+std::vector<std::string> names_in(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Best_score_file, a_replaced_file_keeps_its_mode) {
+    for (const mode_t mode : {0600, 0640, 0644, 0444, 0660}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        set_content("12");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        Best_score(file, log).update(13);
+        EXPECT_EQ(content(), "13");
+        EXPECT_EQ(mode_of(file) & 07777, mode);
+    }
+    EXPECT_EQ(log.str(), "");
+}
+
+struct Link_case {
+    const char* name;
+    // Where best_score.txt points, and the links in between, if any.
+    std::vector<std::pair<std::string, std::string>> links; // (link, what it holds)
+};
+
+TEST_F(Best_score_file, a_link_stays_and_the_file_it_leads_to_is_replaced) {
+    const fs::path real = dir / "synced" / "scores" / "best.txt";
+    const Link_case cases[] = {
+        {"relative", {{"best_score.txt", "synced/scores/best.txt"}}},
+        {"absolute", {{"best_score.txt", real.string()}}},
+        {"through a relative link in another directory",
+         {{"best_score.txt", "synced/link"}, {"synced/link", "scores/best.txt"}}},
+    };
+    for (const Link_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "synced");
+        fs::remove(file);
+        fs::create_directories(real.parent_path());
+        { std::ofstream(real) << "12"; }
+        ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+        for (const auto& [link, target] : c.links)
+            fs::create_symlink(target, dir / link);
+
+        Best_score score(file, log);
+        EXPECT_EQ(score.value, 12);
+        score.update(30);
+        EXPECT_EQ(log.str(), "");
+        for (const auto& [link, target] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(dir / link)) << link;
+            EXPECT_EQ(fs::read_symlink(dir / link), target);
+        }
+        EXPECT_EQ(content(), "30");
+        EXPECT_EQ(mode_of(real) & 07777, 0600u);
+        EXPECT_EQ(names_in(real.parent_path()), std::vector<std::string>{"best.txt"});
+        EXPECT_EQ(Best_score(file, log).value, 30);
+    }
+}
+
+struct Left_alone_case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    // What reading it says; empty: nothing.
+    std::string_view read_says;
+    // What a save says; empty: nothing.
+    std::string_view save_says;
+};
+
+// Whatever stands at the path that is not a regular file, or leads to none, is never opened for
+// long, never replaced and never written through: each read and each save says so in one line.
+TEST_F(Best_score_file, what_is_not_a_regular_file_is_left_as_it_is) {
+    const Left_alone_case cases[] = {
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a FIFO",
+         "will be saved there"},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "a device", "will be saved there"},
+        {"link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); },
+         "a device", "will be saved there"},
+        {"link to /dev/null", [](const fs::path& f) { fs::create_symlink("/dev/null", f); },
+         "a device", "will be saved there"},
+        {"link to a directory",
+         [](const fs::path& f) {
+             fs::create_directory(f.parent_path() / "elsewhere");
+             fs::create_symlink("elsewhere", f);
+         },
+         "Is a directory", "will be saved there"},
+        {"link to nothing", [](const fs::path& f) { fs::create_symlink("missing/best.txt", f); },
+         "", "a link to a missing file"},
+        {"link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         std::strerror(ELOOP), ""},
+    };
+    for (const Left_alone_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        c.make(file);
+        const auto names = names_in(dir);
+        const mode_t kind = mode_of(file) & S_IFMT;
+        const std::string link = fs::is_symlink(file) ? fs::read_symlink(file).string() : "";
+        const auto in_dev = names_in("/dev");
+
+        log.str("");
+        Best_score score(file, log);
+        EXPECT_EQ(score.value, 0);
+        if (c.read_says.empty())
+            EXPECT_EQ(log.str(), "");
+        else
+            expect_one_line_about(c.read_says);
+
+        log.str("");
+        score.update(7);
+        EXPECT_EQ(score.value, 7);
+        if (c.save_says.empty())
+            EXPECT_EQ(log.str(), "");
+        else
+            expect_one_line_about(c.save_says);
+
+        EXPECT_EQ(mode_of(file) & S_IFMT, kind);
+        EXPECT_EQ(fs::is_symlink(file) ? fs::read_symlink(file).string() : "", link);
+        EXPECT_EQ(names_in(dir), names);
+        EXPECT_EQ(names_in("/dev"), in_dev);
+    }
+}
+
+TEST_F(Best_score_file, a_file_far_too_long_reads_as_zero_and_is_replaced) {
+    const std::string cases[] = {std::string(store::max_best_score_bytes + 1, '7'),
+                                 std::string(store::max_best_score_bytes, ' ') + "5",
+                                 std::string(1 << 24, '9')};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        set_content(bytes);
+        log.str("");
+        Best_score score(file, log);
+        EXPECT_EQ(score.value, 0);
+        expect_one_line_about("too long");
+        log.str("");
+        score.update(3);
+        EXPECT_EQ(log.str(), "");
+        EXPECT_EQ(content(), "3");
+    }
+}
+
+// Runs `body` in a child process that cannot read a file of mode 000 it does not own: the
+// child drops to the user nobody when this test runs as root. Returns whether the child's
+// expectations held.
+bool in_child_that_cannot_read(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        body();
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(Best_score_file, a_file_that_cannot_be_read_is_never_replaced) {
+    set_content("500");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    // The directory is the child's to write in, so only the unreadable file can stop a save.
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    EXPECT_TRUE(in_child_that_cannot_read([&] {
+        Best_score score(file, log);
+        EXPECT_EQ(score.value, 0);
+        expect_one_line_about(std::strerror(EACCES));
+        expect_one_line_about("will not be overwritten");
+        log.str("");
+        score.update(2);
+        EXPECT_EQ(score.value, 2);
+        EXPECT_EQ(log.str(), "") << "it was said once already";
+    }));
+    EXPECT_EQ(content(), "500");
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
+}
+
+struct Race_case {
+    std::optional<std::string_view> before;
+    int first;  // saved first, by one of two games that both read `before`
+    int second; // then saved by the other
+    std::string_view after;
+    int second_shows;
+};
+
+TEST_F(Best_score_file, a_best_another_game_saved_since_the_read_stays_if_it_is_as_high) {
+    const Race_case cases[] = {
+        {"5", 9, 7, "9", 9},          {"5", 7, 9, "9", 9},   {"5", 9, 9, "9", 9},
+        {std::nullopt, 4, 3, "4", 4}, {"abc", 4, 3, "4", 4}, {"abc", 3, 4, "4", 4},
+    };
+    for (const Race_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+        set_content(c.before);
+        Best_score first(file, log);
+        Best_score second(file, log);
+        log.str("");
+        first.update(c.first);
+        second.update(c.second);
+        EXPECT_EQ(content(), c.after);
+        EXPECT_EQ(second.value, c.second_shows);
+        EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
+        EXPECT_EQ(log.str(), "");
+    }
+}
+
+TEST_F(Best_score_file, games_saving_at_once_keep_the_highest_best_whole) {
+    // 1, 22, 333, ...: a mix of two saves can never pass for one of them.
+    std::vector<int> bests;
+    for (int digit = 1; digit <= 8; ++digit)
+        bests.push_back(std::stoi(std::string(static_cast<std::size_t>(digit), char('0' + digit))));
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        set_content("0");
+        std::shuffle(bests.begin(), bests.end(), random);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (const int best : bests) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(start[1]);
+                char go;
+                // Every game has read the old best before any saves.
+                Best_score score(file);
+                [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);
+                score.update(best);
+                ::_exit(0);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(content(), "88888888");
+        EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
+    }
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(Best_score_file, made_directories_are_private_and_made_only_by_a_save) {
-    umask(0022);
-    const fs::path deep = dir / "data" / "updraft" / "best_score.txt";
-    Best_score score(store::Best_score_file{deep, true}, log);
-    EXPECT_EQ(score.value, 0);
-    EXPECT_FALSE(fs::exists(dir / "data")) << "reading must not make the directory";
-    score.update(12);
-    std::ifstream in(deep, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12");
-    for (const fs::path& made : {dir / "data", dir / "data" / "updraft"}) {
-        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
-    }
-    EXPECT_EQ(log.str(), "");
-    // An existing directory keeps the permissions it has.
-    fs::permissions(dir / "data",
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    Best_score(store::Best_score_file{deep, true}, log).update(13);
-    EXPECT_EQ(fs::status(dir / "data").permissions() & fs::perms::all,
-              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_EQ(Best_score(deep, log).value, 13);
-}
-
-TEST_F(Best_score_file, a_directory_that_cannot_be_made_is_one_line_and_play_goes_on) {
-    set_content("5");
-    // A file where a directory should be.
-    Best_score score(store::Best_score_file{file / "updraft" / "best_score.txt", true}, log);
-    log.str("");
-    score.update(9);
-    EXPECT_EQ(score.value, 9);
-    expect_one_line_about(std::strerror(ENOTDIR));
-    EXPECT_EQ(content(), "5");
-}
-
 TEST_F(Best_score_file, no_file_reads_as_zero_and_saves_nothing) {
     const fs::path before = fs::current_path();
     fs::current_path(dir);
-    Best_score score(store::Best_score_file{"", true}, log);
+    Best_score score(fs::path(), log);
     EXPECT_EQ(score.value, 0);
     score.update(7);
     EXPECT_EQ(score.value, 7);

@@ -58,14 +58,13 @@ TEST(Best_score_location, follows_the_xdg_rules_and_says_so_when_there_is_no_hom
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ostringstream log;
-        const store::Best_score_file file = app::best_score_file(c.environment, log);
-        EXPECT_EQ(file.path, fs::path(c.file));
-        if (file.path.empty()) {
+        const fs::path file = app::best_score_file(c.environment, log);
+        EXPECT_EQ(file, fs::path(c.file));
+        if (file.empty()) {
             EXPECT_EQ(log.str(),
                       "updraft: no home directory (HOME is unset or relative, and the "
                       "password database has none), so the best score will not be saved\n");
         } else {
-            EXPECT_TRUE(file.make_directories);
             EXPECT_EQ(log.str(), "");
         }
     }

@@ -228,7 +228,7 @@ TEST(Screen_loop, time_step_is_the_last_measured_game_frame_also_across_games) {
         if (drain == 4) {
             run.platform.now += 500; // a stall outside Game::update
         } else if (drain == last - 1) {
-            run.platform.present_cost = 100; // the last play frame measures 1 + 100 ms
+            run.platform.present_cost = 40; // the last play frame measures 1 + 40 ms
         } else if (drain == last) {
             run.platform.present_cost = 10;
             run.platform.held.z = true;
@@ -252,9 +252,30 @@ TEST(Screen_loop, time_step_is_the_last_measured_game_frame_also_across_games) {
     EXPECT_EQ(top[4] - start, 4);
     EXPECT_EQ(top[5] - start, 8);
     EXPECT_EQ(top[6] - start, 13) << "the stall in the drain moved the world";
-    // Second game: a fresh character, then a first step of 101 ms (300, 340.4).
+    // Second game: a fresh character, then a first step of 41 ms (300, 316.4).
     EXPECT_EQ(top[last + 3], start);
-    EXPECT_EQ(top[last + 4] - start, 40);
+    EXPECT_EQ(top[last + 4] - start, 16);
+}
+
+// A frame that stalls for seconds (the game stopped and continued, the window system busy) moves
+// the world by the longest step only, so the rocket on its way to the character still hits it:
+// wherever the stall falls, the game ends with the score it has without one.
+TEST(Screen_loop, a_stalled_frame_lets_no_obstacle_through_the_character) {
+    const First_game game = first_game();
+    for (int stalled = 2; stalled < game.last; ++stalled) {
+        SCOPED_TRACE("stall in frame " + std::to_string(stalled));
+        Loop_run run;
+        int over = 0;
+        run.run([&](int drain) {
+            run.platform.present_cost = drain + 1 == stalled ? 5000 : 10;
+            if (over == 0 && !run.frame(drain).play && drain > 1) {
+                over = drain;
+            }
+            run.platform.quit = over != 0;
+        });
+        ASSERT_NE(over, 0);
+        EXPECT_EQ(run.frame(over).best, game.best);
+    }
 }
 
 // Spacing of consecutive still frames, and of the play frames, as presented.

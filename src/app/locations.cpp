@@ -35,7 +35,7 @@ bool absolute(const std::string& path) {
 
 } // namespace
 
-store::Best_score_file best_score_file(const Home_environment& environment, std::ostream& log) {
+std::filesystem::path best_score_file(const Home_environment& environment, std::ostream& log) {
     std::filesystem::path data_home;
     if (absolute(environment.xdg_data_home)) {
         data_home = environment.xdg_data_home;
@@ -46,9 +46,9 @@ store::Best_score_file best_score_file(const Home_environment& environment, std:
     } else {
         log << "updraft: no home directory (HOME is unset or relative, and the password database "
                "has none), so the best score will not be saved\n";
-        return {"", false};
+        return {};
     }
-    return {data_home / "updraft" / "best_score.txt", true};
+    return data_home / "updraft" / "best_score.txt";
 }
 
 Home_environment own_home_environment() {

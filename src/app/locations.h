@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/best_score.h"
-
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -34,7 +32,7 @@ struct Home_environment {
 // $XDG_DATA_HOME/updraft/best_score.txt, else $HOME/.local/share/updraft/best_score.txt (a
 // relative value counts as unset), else the password database's home directory instead of HOME.
 // With none, no file, and one line on `log` saying that the best score will not be saved.
-store::Best_score_file best_score_file(const Home_environment& environment, std::ostream& log);
+std::filesystem::path best_score_file(const Home_environment& environment, std::ostream& log);
 
 // The running game's environment.
 Home_environment own_home_environment();

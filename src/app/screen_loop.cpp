@@ -2,20 +2,26 @@
 
 #include "obstacles/constants.h"
 #include "play/game.h"
+#include "play/time_step.h"
 #include "screens/game_over.h"
 #include "screens/main_menu.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace app {
 
 void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch,
-                 const store::Best_score_file& best_score_file) {
+                 const std::filesystem::path& best_score_file) {
     const obstacles::Constants constants;
     play::Frame_clock clock(platform);
     bool done = false;
-    // How long the previous play frame took; the next one moves the world by that much. It carries
-    // over from one game to the next.
+    // How long the previous play frame took, up to the cap; the next one moves the world by that
+    // much. It carries over from one game to the next.
     int time_loop = 0;
+    const std::uint64_t max_step =
+        static_cast<std::uint64_t>(play::max_time_step(constants, assets));
     while (!done) {
         screens::Main_menu menu(platform, assets);
         while (!menu.change_window && !done) {
@@ -32,7 +38,7 @@ void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles:
             }
             const std::uint64_t before = platform.ticks();
             game.update(screen, time_loop);
-            time_loop = static_cast<int>(platform.ticks() - before);
+            time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
             platform.pause(2);
             done = platform.done_with_game();
         }

@@ -3,7 +3,7 @@
 #include "obstacles/assets.h"
 #include "obstacles/random.h"
 #include "play/platform.h"
-#include "store/best_score.h"
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -22,6 +22,6 @@ using Play_watcher = std::function<void(const play::Game&)>;
 // a request to close the window. The game-over screen keeps the best score in `best_score_file`.
 void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {},
-                 const store::Best_score_file& best_score_file = {});
+                 const std::filesystem::path& best_score_file = "best_score.txt");
 
 } // namespace app

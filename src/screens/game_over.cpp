@@ -5,7 +5,7 @@
 namespace screens {
 
 GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
-                   const obstacles::Counter& counter, const store::Best_score_file& best_score_file)
+                   const obstacles::Counter& counter, const std::filesystem::path& best_score_file)
     : counter(counter), platform_(platform), assets_(assets),
       background_(assets.edge_pavement, assets.main_pavement), best_score(best_score_file) {}
 

@@ -19,7 +19,8 @@ class GameOver {
 public:
     // Reads the best score file as its last step.
     GameOver(play::Platform& platform, const obstacles::Assets& assets,
-             const obstacles::Counter& counter, const store::Best_score_file& best_score_file = {});
+             const obstacles::Counter& counter,
+             const std::filesystem::path& best_score_file = "best_score.txt");
 
     void update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants);
     void display(SDL_Surface* screen, const Constants& constants);

@@ -5,12 +5,15 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace store {
@@ -59,25 +62,161 @@ std::string error_text(int error) {
     return std::generic_category().message(error);
 }
 
-// Returns 0 or the errno that stopped the read.
-int read_whole_file(const std::filesystem::path& path, std::string& text) {
-    // O_NONBLOCK so that a FIFO left where the file should be cannot hang the game.
-    File_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+// What stands at a path, and for a regular file the start of what it holds.
+struct Found_file {
+    enum Kind { missing, regular, not_regular, unreadable };
+    Kind kind = missing;
+    // unreadable: the errno that stopped the read.
+    int error = 0;
+    // not_regular: what it is instead, in words.
+    std::string_view what;
+    // regular: at most max_best_score_bytes + 1 bytes, so that a longer file shows as such.
+    std::string text;
+    struct stat status {};
+};
+
+std::string_view kind_of(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "Is a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "an unknown kind of file";
+}
+
+Found_file not_regular(const struct stat& status) {
+    Found_file found;
+    found.kind = Found_file::not_regular;
+    found.what = kind_of(status.st_mode);
+    found.status = status;
+    return found;
+}
+
+Found_file failed_read(int error) {
+    Found_file found;
+    // A path through a file, where a directory should be, names nothing, as a missing file does.
+    found.kind = error == ENOENT || error == ENOTDIR ? Found_file::missing : Found_file::unreadable;
+    found.error = error;
+    return found;
+}
+
+// Follows links. Nothing but a regular file is opened: opening a device may have effects of its
+// own, and reading one may never end.
+Found_file read_file(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return failed_read(errno);
+    if (!S_ISREG(status.st_mode))
+        return not_regular(status);
+    // O_NONBLOCK so that a FIFO put there since the stat cannot hang the game.
+    File_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.is_open())
-        return errno;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
+        return failed_read(errno);
+    if (::fstat(fd.get(), &status) != 0)
+        return failed_read(errno);
+    if (!S_ISREG(status.st_mode))
+        return not_regular(status);
+    Found_file found;
+    found.kind = Found_file::regular;
+    found.status = status;
+    char buffer[max_best_score_bytes + 1];
+    std::size_t got = 0;
+    while (got < sizeof buffer) {
+        const ssize_t part = ::read(fd.get(), buffer + got, sizeof buffer - got);
+        if (part < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return failed_read(errno);
         }
-        if (got == 0)
-            return 0;
-        text.append(buffer, static_cast<std::size_t>(got));
+        if (part == 0)
+            break;
+        got += static_cast<std::size_t>(part);
     }
+    found.text.assign(buffer, got);
+    return found;
 }
+
+std::optional<int> value_in(const Found_file& found) {
+    if (found.kind != Found_file::regular || found.text.size() > max_best_score_bytes)
+        return std::nullopt;
+    return parse_best_score(found.text).value;
+}
+
+// Follows symbolic links from `path` to the name of the file they lead to, which may not exist
+// yet. Returns 0 or the errno that stopped it.
+int follow_links(std::filesystem::path& path) {
+    // As many links as the kernel follows before it gives up with ELOOP.
+    for (int links = 0; links <= 40; ++links) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(status.st_mode))
+            return 0;
+        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return errno;
+        // A link rewritten longer since the lstat: read it again.
+        if (static_cast<std::size_t>(length) >= target.size()) {
+            --links;
+            continue;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        const std::filesystem::path next(target);
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return ELOOP;
+}
+
+// Makes the directory that will hold `file`, and its parents, where missing; private, as a
+// per-user data directory should be. Returns 0 or the errno of the failed step.
+int make_directory_for(const std::filesystem::path& file) {
+    const std::filesystem::path directory = file.parent_path();
+    if (directory.empty() || directory == file)
+        return 0;
+    struct stat status {};
+    if (::stat(directory.c_str(), &status) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    if (const int error = make_directory_for(directory); error != 0)
+        return error;
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+// Two games saving into one directory take turns: each reads, compares and replaces while it
+// holds the lock. The lock is on the directory because the file itself is replaced, and a
+// directory leaves nothing behind; the kernel drops it when its holder ends, so none can go stale.
+// The wait is bounded, because a game stopped (Ctrl+Z) while it holds the lock must not freeze
+// this one: after it, the save goes ahead unlocked.
+class Directory_lock {
+public:
+    explicit Directory_lock(const std::filesystem::path& file)
+        : fd(::open(directory_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (!fd.is_open())
+            return;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 ||
+                (errno != EWOULDBLOCK && errno != EINTR))
+                return;
+            const timespec a_millisecond{0, 1'000'000};
+            ::nanosleep(&a_millisecond, nullptr);
+        }
+    }
+
+private:
+    static std::filesystem::path directory_of(const std::filesystem::path& file) {
+        std::filesystem::path directory = file.parent_path();
+        return directory.empty() ? "." : directory;
+    }
+
+    File_descriptor fd;
+};
 
 int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -107,8 +246,9 @@ void sync_directory_of(const std::filesystem::path& file) {
 }
 
 // The file is only ever replaced whole by rename(), so a crash or a full disk leaves
-// either the old score or the new one. Returns 0 or the errno of the failed step.
-int replace_file(const std::filesystem::path& path, std::string_view bytes) {
+// either the old score or the new one. The new file takes the old one's mode, and its owner
+// where that is allowed. Returns 0 or the errno of the failed step.
+int replace_file(const std::filesystem::path& path, std::string_view bytes, const Found_file& old) {
     std::filesystem::path temporary = path;
     temporary += ".tmp-" + std::to_string(::getpid());
     File_descriptor fd(
@@ -116,6 +256,15 @@ int replace_file(const std::filesystem::path& path, std::string_view bytes) {
     if (!fd.is_open())
         return errno;
     int error = write_all(fd.get(), bytes);
+    if (error == 0 && old.kind == Found_file::regular) {
+        // Only root may give a file away; for anyone else the new file is theirs anyway.
+        if (old.status.st_uid != ::geteuid() || old.status.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored =
+                ::fchown(fd.get(), old.status.st_uid, old.status.st_gid);
+        }
+        if (::fchmod(fd.get(), old.status.st_mode & 07777) != 0)
+            error = errno;
+    }
     if (error == 0 && ::fsync(fd.get()) != 0)
         error = errno;
     if (fd.close() != 0 && error == 0)
@@ -127,18 +276,6 @@ int replace_file(const std::filesystem::path& path, std::string_view bytes) {
         return error;
     }
     sync_directory_of(path);
-    return 0;
-}
-
-// Makes each missing directory above `file`, private to the player. Returns 0 or the errno of
-// the step that failed.
-int make_directories_above(const std::filesystem::path& file) {
-    std::filesystem::path directory;
-    for (const std::filesystem::path& part : file.parent_path()) {
-        directory /= part;
-        if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-    }
     return 0;
 }
 
@@ -168,16 +305,29 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     if (path.empty())
         return;
     try {
-        std::string text;
-        const int error = read_whole_file(path, text);
-        // No file yet is the normal state before the first game.
-        if (error == ENOENT)
+        const Found_file found = read_file(path);
+        switch (found.kind) {
+        case Found_file::missing:
+            // No file yet is the normal state before the first game.
             return;
-        if (error != 0) {
-            report("cannot be read (", error_text(error), "), reading the best score as 0");
+        case Found_file::unreadable:
+            unreadable = true;
+            report("cannot be read (", error_text(found.error),
+                   "), reading the best score as 0; the file will not be overwritten");
+            return;
+        case Found_file::not_regular:
+            report("cannot be read (", found.what,
+                   ", not a regular file), reading the best score as 0");
+            return;
+        case Found_file::regular:
+            break;
+        }
+        if (found.text.size() > max_best_score_bytes) {
+            report("far too long to be a best score, reading the best score as 0");
             return;
         }
-        const Parsed_best_score parsed = parse_best_score(text);
+        const Parsed_best_score parsed = parse_best_score(found.text);
+        stored = parsed.value;
         if (parsed.value)
             value = *parsed.value;
         else
@@ -188,21 +338,56 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     }
 }
 
-Best_score::Best_score(const Best_score_file& file, std::ostream& log)
-    : Best_score(file.path, log) {
-    make_directories = file.make_directories;
-}
-
 void Best_score::update(int new_best_score) {
     value = new_best_score;
-    if (path.empty())
+    // Said once already, when it was read.
+    if (unreadable || path.empty())
         return;
     try {
-        int error = make_directories ? make_directories_above(path) : 0;
-        if (error == 0)
-            error = replace_file(path, std::to_string(new_best_score));
-        if (error != 0)
+        std::filesystem::path target = path;
+        int error = follow_links(target);
+        // Directories are made only for the path itself: a link to nothing is left as it is.
+        const bool through_link = target != path;
+        if (error == 0 && !through_link)
+            error = make_directory_for(target);
+        if (error != 0) {
             report("could not save the best score (", error_text(error), ")");
+            return;
+        }
+        const Directory_lock lock(target);
+        const Found_file now = read_file(target);
+        switch (now.kind) {
+        case Found_file::missing:
+            if (through_link) {
+                report("could not save the best score (a link to a missing file); no best score "
+                       "will be saved there");
+                return;
+            }
+            break;
+        case Found_file::unreadable:
+            report("could not save the best score (", error_text(now.error),
+                   "); the file that cannot be read is left as it is");
+            return;
+        case Found_file::not_regular:
+            report("could not save the best score (", now.what,
+                   ", not a regular file); no best score will be saved there");
+            return;
+        case Found_file::regular:
+            break;
+        }
+        // Another game has saved since this one read the file: its best stays if it is as high.
+        const std::optional<int> saved = value_in(now);
+        if (saved != stored && saved && *saved >= new_best_score) {
+            value = *saved;
+            stored = saved;
+            return;
+        }
+        error = replace_file(target, std::to_string(new_best_score), now);
+        if (error != 0) {
+            report("could not save the best score (", error_text(error), ")");
+            return;
+        }
+        stored = new_best_score;
     } catch (const std::exception& failure) {
         report("could not save the best score (", failure.what(), ")");
     }

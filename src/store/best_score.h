@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -17,21 +18,22 @@ struct Parsed_best_score {
 // The whole text must be one int, optionally signed, with white space around it.
 Parsed_best_score parse_best_score(std::string_view text);
 
-// Where a best score is kept. An empty path keeps none: it reads as 0 and nothing is saved.
-struct Best_score_file {
-    std::filesystem::path path = "best_score.txt";
-    // Missing directories on the way are made, mode 0700, by the first save.
-    bool make_directories = false;
-};
+// No more than this is ever read from the file: a best score with any sensible white space
+// around it is far shorter, and nothing at the path can make the game read or allocate more.
+inline constexpr std::size_t max_best_score_bytes = 64;
 
 class Best_score {
 public:
-    // Never throws: a missing file reads as 0, a bad one as 0 with one line on log.
+    // Never throws: a missing file reads as 0, a bad one as 0 with one line on log. `file` may
+    // be a symbolic link; the file it leads to is the one read and replaced. An empty `file`
+    // keeps no best score: it reads as 0 and nothing is saved.
     explicit Best_score(std::filesystem::path file = "best_score.txt",
                         std::ostream& log = std::cerr);
-    explicit Best_score(const Best_score_file& file, std::ostream& log = std::cerr);
 
-    // Sets value, then replaces the file atomically; a failure is logged, never thrown.
+    // Sets value, then replaces the file atomically; a failure is logged, never thrown. A file
+    // that could not be read, or is not a regular file, is never replaced. When another game has
+    // saved a best at least as high since this one read the file, that best is kept and becomes
+    // value.
     void update(int new_best_score);
 
     int value = 0;
@@ -41,7 +43,10 @@ private:
 
     std::filesystem::path path;
     std::ostream& log_stream;
-    bool make_directories = false;
+    // The file exists but could not be read: it may hold a best this user cannot see.
+    bool unreadable = false;
+    // What the file held when it was read, to tell whether another game has saved since.
+    std::optional<int> stored;
 };
 
 } // namespace store

@@ -1,0 +1,177 @@
+# Sourced by the end-to-end scripts: a private Xvfb, bounded waits, the built game started in a
+# real X11 window, screenshots, and the boxes where each screen's text lies. Set `shots` (where
+# screenshots go) before sourcing; `work` is a scratch directory removed at exit.
+
+# ImageMagick by its full path: the tools must be Debian's.
+import=/usr/bin/import
+convert=/usr/bin/convert
+compare=/usr/bin/compare
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-e2e.XXXXXX")
+xvfb_pid=
+# The game being watched, its window and where its stderr goes.
+game_pid=
+window=
+game_err=$work/game/stderr
+# Every game started, so that none outlives the script.
+game_pids=()
+
+cleanup() {
+    local pid
+    for pid in "${game_pids[@]}" $xvfb_pid; do
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -CONT "$pid" 2>/dev/null || true
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+# Every wait is bounded, and all of them together by this, well within CTest's timeout.
+deadline=$((SECONDS + ${e2e_seconds:-60}))
+
+fail() {
+    echo "e2e: $*" >&2
+    if [ -n "$game_err" ] && [ -s "$game_err" ]; then
+        echo "e2e: the game's stderr:" >&2
+        cat "$game_err" >&2
+    fi
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "e2e: Xvfb ended:" >&2
+    fi
+    if [ -s "$work/xvfb.log" ]; then
+        echo "e2e: Xvfb said (display ${DISPLAY:-unknown}):" >&2
+        tail -n 20 "$work/xvfb.log" >&2
+    fi
+    # The last screenshots, to see what was on the screen instead.
+    local shot
+    for shot in "$work"/*.png; do
+        [ -e "$shot" ] && mkdir -p "$shots" && cp "$shot" "$shots/failed-${shot##*/}"
+    done
+    exit 1
+}
+
+# Polls CONDITION every 0.1 s for at most SECONDS.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local tries=$((seconds * 10))
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "gave up after ${seconds}s waiting for $what"
+        [ "$SECONDS" -lt "$deadline" ] || fail "out of time waiting for $what"
+        [ -z "$game_pid" ] || kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
+        sleep 0.1
+    done
+}
+
+# --- a display of our own: Xvfb picks a free number and writes it once it takes connections.
+# Without -noreset the server resets each time its last client leaves, as every probe below
+# does, and drops a client still connecting then: on a busy machine that was the game, which
+# then failed to start with "x11 not available".
+start_xvfb() {
+    : >"$work/display"
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    display_known() { [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; }
+    wait_for 10 "Xvfb to start" display_known
+    export DISPLAY=":$(cat "$work/display")"
+    # Ask the server directly, so that a server that does not answer fails here and not in the game.
+    server_answers() { xdpyinfo >/dev/null 2>&1; }
+    wait_for 10 "Xvfb to take connections" server_answers
+}
+
+# A working directory for the game at DIR; the game finds its data beside its binary.
+make_game_dir() {
+    mkdir -p "$1"
+}
+
+# start_game DIR [COMMAND...]: the game in DIR, in a real X11 window, its stderr in $game_err
+# (closed when that is empty); COMMAND, if given, runs the game (it is given the game's path as
+# its last word). Sets game_pid and, once it shows, window.
+start_game() {
+    local dir=$1
+    shift
+    (
+        cd "$dir"
+        export SDL_VIDEODRIVER=x11
+        if [ -n "$game_err" ]; then
+            exec "$@" "$game" 2>"$game_err"
+        fi
+        exec "$@" "$game" 2>&-
+    ) &
+    game_pid=$!
+    game_pids+=("$game_pid")
+    wait_for_window
+}
+
+wait_for_window() {
+    window=
+    window_shown() {
+        window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Updraft$' 2>/dev/null | head -n 1)
+        [ -n "$window" ]
+    }
+    wait_for 10 "a window named Updraft" window_shown
+}
+
+rm -f "$shots"/*.png
+mkdir -p "$shots"
+shoot() { timeout 5 "$import" -window "$window" "$1"; }
+
+# Darkest grey level, 0 to 1, in a W×H+X+Y box of a screenshot: the text is black.
+darkest() { "$convert" "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:minima]' info:; }
+has_text() { awk -v v="$(darkest "$1" "$2")" 'BEGIN { exit !(v < 0.1) }'; }
+no_text() { ! has_text "$1" "$2"; }
+same_picture() { [ "$("$compare" -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# Boxes inside the glyphs of one screen's lines that no other screen's text reaches: the title's
+# lines start at x = 3.9, the game-over screen's at x = 125. A game may draw a rocket or the
+# character over some of them, so each screen is told by several.
+title_line_1=110x55+5+165   # "To" of "Touch space to" at (3.9, 150)
+title_line_2=110x50+5+315   # "co" of "continue" at (3.9, 300)
+score_digits=40x55+500+80   # the score at (500, 70) during a game
+game_over_line=110x45+130+140 # "Ga" of "Game Over" at (125, 120)
+best_line=500x40+125+380    # "Best score: N" at (125, 360)
+restart_line=400x50+125+495 # "Z to restart " at (125, 480)
+
+title_shown() {
+    shoot "$work/title.png" && has_text "$work/title.png" "$title_line_1" &&
+        has_text "$work/title.png" "$title_line_2" && no_text "$work/title.png" "$restart_line" &&
+        no_text "$work/title.png" "$score_digits"
+}
+game_shown() {
+    shoot "$work/play.png" && ! same_picture "$work/play.png" "$work/title.png" &&
+        has_text "$work/play.png" "$score_digits"
+}
+game_over_shown() {
+    shoot "$work/game_over.png" && has_text "$work/game_over.png" "$game_over_line" &&
+        has_text "$work/game_over.png" "$best_line" &&
+        has_text "$work/game_over.png" "$restart_line" &&
+        no_text "$work/game_over.png" "$title_line_1" && no_text "$work/game_over.png" "$score_digits"
+}
+
+# From the title screen: SPACE held until a game starts, then no key, so that the character
+# sinks and is soon hit.
+start_a_game() {
+    wait_for 10 "the title screen" title_shown
+    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard focus"
+    xdotool keydown space
+    wait_for 10 "a game to start" game_shown
+    xdotool keyup space
+}
+
+# The window's close button ends the game, with status 0.
+close_game() {
+    "$wm_close" "$window" || fail "could not send the close request"
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 10 s after the close request"
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game exited with status $status"
+}
