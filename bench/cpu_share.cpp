@@ -41,8 +41,8 @@ public:
         app::Sdl_platform::done_with_game();
         return SDL_GetTicks64() >= end_ms_;
     }
-    void present() override {
-        app::Sdl_platform::present();
+    void present(const gfx::Damage& damage) override {
+        app::Sdl_platform::present(damage);
         presents.push_back(SDL_GetPerformanceCounter());
     }
     void decide(bool space) {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         obstacles::Random random(1);
         // About the frame time of a real play frame.
         autopilot::Autopilot pilot(3);
-        app::run_screens(platform, window.surface(), assets, random, [&](const play::Game& game) {
+        app::run_screens(platform, assets, random, [&](const play::Game& game) {
             if (platform.new_game()) {
                 pilot.reset();
             }

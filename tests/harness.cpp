@@ -32,9 +32,24 @@ bool Scripted_platform::done_with_game() {
     return quit;
 }
 
-void Scripted_platform::present() {
+void Scripted_platform::pause_fine(std::uint64_t count) {
+    ++fine_pauses;
+    fine_ns += count + (fine_overshoot ? fine_overshoot(fine_pauses) : 0);
+    now += fine_ns / 1'000'000;
+    fine_ns %= 1'000'000;
+}
+
+SDL_Surface* Scripted_platform::surface() {
+    return screen ? screen : harness::screen();
+}
+
+void Scripted_platform::present(const gfx::Damage& damage) {
     now += present_cost;
     present_times.push_back(now);
+    present_fine_times.push_back(fine_ticks());
+    if (on_present) {
+        on_present(damage);
+    }
 }
 
 SDL_Color colour_at(SDL_Surface* surface, int x, int y) {

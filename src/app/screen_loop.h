@@ -19,7 +19,8 @@ using Play_watcher = std::function<void(const play::Game&)>;
 
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window.
-void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
+// Every frame is drawn on the platform's surface of the moment.
+void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {});
 
 } // namespace app

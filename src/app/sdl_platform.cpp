@@ -1,11 +1,13 @@
 #include "app/sdl_platform.h"
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace app {
 
-Sdl_window::Sdl_window(int width, int height) {
+Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
     // GPU means a software rasteriser: slower and many times the memory. The environment can
     // still ask for it.
@@ -56,6 +58,10 @@ bool Sdl_platform::done_with_game() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            whole_ = true;
         }
     }
     return quit;
@@ -69,8 +75,81 @@ void Sdl_platform::pause(std::uint32_t ms) {
     SDL_Delay(ms);
 }
 
-void Sdl_platform::present() {
-    SDL_UpdateWindowSurface(window_.get());
+std::uint64_t Sdl_platform::fine_ticks() {
+    return SDL_GetPerformanceCounter();
+}
+
+std::uint64_t Sdl_platform::fine_rate() {
+    return SDL_GetPerformanceFrequency();
+}
+
+void Sdl_platform::pause_fine(std::uint64_t count) {
+    // SDL_Delay sleeps whole milliseconds.
+    const double seconds = static_cast<double>(count) / static_cast<double>(fine_rate());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+SDL_Surface* Sdl_platform::window_surface() {
+    SDL_Surface* window = window_.surface();
+    if (!window) {
+        throw Platform_error(std::string("the window has no surface to draw on: ") +
+                             SDL_GetError());
+    }
+    if (window != shown_ || window->w != shown_w_ || window->h != shown_h_) {
+        shown_ = window;
+        shown_w_ = window->w;
+        shown_h_ = window->h;
+        whole_ = true;
+    }
+    return window;
+}
+
+SDL_Surface* Sdl_platform::surface() {
+    SDL_Surface* window = window_surface();
+    if (window->w == window_.width() && window->h == window_.height()) {
+        picture_.reset();
+        return window;
+    }
+    if (!picture_ || picture_->format->format != window->format->format) {
+        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(), 32,
+                                                      window->format->format));
+        if (!picture_) {
+            throw Platform_error(std::string("cannot make the picture for a resized window: ") +
+                                 SDL_GetError());
+        }
+        SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
+    }
+    return picture_.get();
+}
+
+void Sdl_platform::present(const gfx::Damage& damage) {
+    SDL_Surface* window = window_surface();
+    if (whole_ || damage.whole()) {
+        if (picture_) {
+            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+            SDL_BlitSurface(picture_.get(), nullptr, window, nullptr);
+        }
+        whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
+        return;
+    }
+    const SDL_Rect bounds{0, 0, window->w, window->h};
+    rects_.clear();
+    for (const SDL_Rect& rect : damage.rects()) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&rect, &bounds, &inside)) {
+            rects_.push_back(inside);
+        }
+    }
+    if (rects_.empty()) {
+        return;
+    }
+    if (picture_) {
+        for (SDL_Rect rect : rects_) {
+            SDL_BlitSurface(picture_.get(), &rect, window, &rect);
+        }
+    }
+    whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
+                                          static_cast<int>(rects_.size())) != 0;
 }
 
 std::uint64_t Sdl_platform::random_seed() {

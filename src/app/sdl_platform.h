@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace app {
 
@@ -15,8 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// SDL with the game's one window, 1000 × 600, plain and not resizable. Starts SDL and the text
-// renderer on construction and shuts them down on destruction.
+// SDL with the game's one window, 1000 × 600, plain and not resizable (though a window manager may
+// resize it all the same). Starts SDL and the text renderer on construction and shuts them down
+// on destruction.
 class Sdl_window {
 public:
     Sdl_window(int width, int height);
@@ -25,14 +27,24 @@ public:
     Sdl_window& operator=(const Sdl_window&) = delete;
 
     SDL_Window* get() const { return window_.get(); }
+    // The window's surface of the moment; SDL makes a new one when the window's size changes.
     SDL_Surface* surface() const;
+    // The size it was opened at, the game's picture.
+    int width() const { return width_; }
+    int height() const { return height_; }
     void set_icon(const gfx::Sprite& icon);
 
 private:
     gfx::Window_ptr window_;
+    int width_;
+    int height_;
 };
 
-// The machine as the game sees it, through SDL.
+// The machine as the game sees it, through SDL. The frame is drawn on the window's surface while
+// that has the game's size; when a window manager forces another size, on a picture of the
+// game's own size, copied to the window's top-left, clipped. Presenting sends the window only the
+// damaged parts, and all of it after any change of its surface or when the window system asks
+// for a redraw.
 class Sdl_platform : public play::Platform {
 public:
     explicit Sdl_platform(Sdl_window& window) : window_(window) {}
@@ -41,13 +53,28 @@ public:
     bool done_with_game() override;
     std::uint64_t ticks() override;
     void pause(std::uint32_t ms) override;
-    void present() override;
+    std::uint64_t fine_ticks() override;
+    std::uint64_t fine_rate() override;
+    void pause_fine(std::uint64_t count) override;
+    SDL_Surface* surface() override;
+    void present(const gfx::Damage& damage) override;
 
     // Differs on every run.
     static std::uint64_t random_seed();
 
 private:
+    SDL_Surface* window_surface();
+
     Sdl_window& window_;
+    // The window's surface the last frame went to, and its size: SDL may give a new surface the
+    // freed one's address.
+    SDL_Surface* shown_ = nullptr;
+    int shown_w_ = 0;
+    int shown_h_ = 0;
+    bool whole_ = true;
+    // The game's picture while the window has another size.
+    gfx::Surface_ptr picture_;
+    std::vector<SDL_Rect> rects_;
 };
 
 } // namespace app

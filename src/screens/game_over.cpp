@@ -23,15 +23,17 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
 }
 
 void GameOver::display(SDL_Surface* screen, const Constants& constants) {
-    background_.draw(screen, obstacles::tiling(constants));
+    const gfx::Canvas canvas = damage_.begin(screen);
+    background_.draw(canvas, obstacles::tiling(constants));
     const double x = constants.width_window / 8.0;
     const double h = constants.height_window;
     const gfx::Font& font = assets_.font;
-    lines_[0].draw(screen, font, "Game Over", x, h / 5);
-    lines_[1].draw(screen, font, "Score: " + std::to_string(counter.value), x, h / 3);
-    lines_[2].draw(screen, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
-    lines_[3].draw(screen, font, "Z to restart ", x, 4 * h / 5);
-    platform_.present();
+    lines_[0].draw(canvas, font, "Game Over", x, h / 5);
+    lines_[1].draw(canvas, font, "Score: " + std::to_string(counter.value), x, h / 3);
+    lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
+    lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
+    damage_.finish(screen->w, screen->h);
+    platform_.present(damage_);
 }
 
 } // namespace screens

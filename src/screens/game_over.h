@@ -31,6 +31,7 @@ private:
     play::Platform& platform_;
     const obstacles::Assets& assets_;
     gfx::Background background_;
+    gfx::Damage damage_;
     std::array<gfx::Text_line, 4> lines_;
 
 public:

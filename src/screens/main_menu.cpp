@@ -18,11 +18,13 @@ void Main_menu::update(SDL_Surface* screen, play::Frame_clock& clock, const Cons
 }
 
 void Main_menu::display(SDL_Surface* screen, const Constants& constants) {
-    background_.draw(screen, obstacles::tiling(constants));
+    const gfx::Canvas canvas = damage_.begin(screen);
+    background_.draw(canvas, obstacles::tiling(constants));
     const double x = constants.width_window / 255.0;
-    lines_[0].draw(screen, assets_.font, "Touch space to", x, constants.height_window * 1 / 4.0);
-    lines_[1].draw(screen, assets_.font, "continue", x, constants.height_window / 2.0);
-    platform_.present();
+    lines_[0].draw(canvas, assets_.font, "Touch space to", x, constants.height_window * 1 / 4.0);
+    lines_[1].draw(canvas, assets_.font, "continue", x, constants.height_window / 2.0);
+    damage_.finish(screen->w, screen->h);
+    platform_.present(damage_);
 }
 
 } // namespace screens

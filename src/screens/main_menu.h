@@ -26,6 +26,7 @@ private:
     play::Platform& platform_;
     const obstacles::Assets& assets_;
     gfx::Background background_;
+    gfx::Damage damage_;
     std::array<gfx::Text_line, 2> lines_;
 };
 

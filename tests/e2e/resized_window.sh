@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The built game in a real X11 window that is resized under it, as a window manager that ignores
+# the fixed-size hint would: smaller on the title screen, larger during a game, and back to its
+# own size on the game-over screen. After every resize the picture must go on following the game,
+# drawn at the window's top-left.
+#
+# usage: resized_window.sh GAME GAME_DIR WM_CLOSE SHOTS_DIR
+set -euo pipefail
+
+game=$1
+game_dir=$2
+wm_close=$3
+shots=$4
+
+source "$(dirname "$0")/session.sh"
+
+game_over_line=200x40+130+135 # "Ga" of "Game Over" at (125, 120)
+
+resize() {
+    xdotool windowsize "$window" "$1" "$2"
+    local want="$1x$2"
+    size_taken() {
+        [ "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$want" ]
+    }
+    wait_for 5 "the window to become $want" size_taken
+}
+
+title_shown() {
+    shoot "$work/title.png" && has_text "$work/title.png" "$title_line_1" &&
+        has_text "$work/title.png" "$title_line_2"
+}
+wait_for 10 "the title screen" title_shown
+
+# --- smaller: the game started with SPACE must show, cut to the window.
+resize 640 400
+timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard focus"
+xdotool keydown space
+small_game_shown() {
+    shoot "$work/small.png" && has_text "$work/small.png" "$score_digits" &&
+        no_text "$work/small.png" "$title_line_1"
+}
+wait_for 10 "the game in the window made 640x400" small_game_shown
+xdotool keyup space
+cp "$work/small.png" "$shots/small.png"
+
+# --- larger: the game goes on and ends by itself, and its game-over screen shows.
+resize 1200 720
+moving() {
+    shoot "$work/large-a.png" && sleep 0.2 && shoot "$work/large-b.png" &&
+        ! same_picture "$work/large-a.png" "$work/large-b.png"
+}
+wait_for 10 "the game to move in the window made 1200x720" moving
+large_game_over_shown() {
+    shoot "$work/large.png" && has_text "$work/large.png" "$game_over_line" &&
+        has_text "$work/large.png" "$best_line"
+}
+wait_for 30 "the game-over screen in the window made 1200x720" large_game_over_shown
+cp "$work/large.png" "$shots/large.png"
+
+# --- its own size again: Z brings back the very title screen of the start.
+resize 1000 600
+xdotool keydown z
+back_to_title() { shoot "$work/again.png" && same_picture "$work/again.png" "$work/title.png"; }
+wait_for 10 "the first title screen again at 1000x600" back_to_title
+xdotool keyup z
+
+close_window
+echo "e2e: ok; screenshots in $shots"
