@@ -37,10 +37,6 @@ void Damage::note(const SDL_Rect& place, const void* image, std::uint64_t versio
     drawn_.push_back({place, image, version});
 }
 
-void Damage::forget() {
-    have_previous_ = false;
-}
-
 void Damage::finish(int width, int height) {
     rects_.clear();
     whole_ = !have_previous_;

@@ -31,8 +31,6 @@ public:
     void note(const SDL_Rect& place, const void* image, std::uint64_t version = 0);
     // Compares the frame with the one before it, within a window of `width` × `height`.
     void finish(int width, int height);
-    // The next frame changes everything, whatever it draws.
-    void forget();
 
     // After finish: the whole window changed; otherwise only `rects()`, maybe none.
     bool whole() const { return whole_; }
