@@ -55,8 +55,9 @@ public:
     play::Held_keys held;
     // Milliseconds that pass while a frame is drawn, on top of the pauses.
     std::uint64_t present_cost = 0;
-    // Nanoseconds the fine pause number `n` (from 1) sleeps beyond what it asks; none if unset.
-    std::function<std::uint64_t(int n)> fine_overshoot;
+    // Nanoseconds the fine pause number `n` (from 1) sleeps beyond what it asks (less when
+    // negative); none if unset.
+    std::function<std::int64_t(int n)> fine_overshoot;
     // Called at every present, after the clock has moved, with what the frame says it changed.
     std::function<void(const gfx::Damage& damage)> on_present;
     // Called at every drain with the number of drains so far (from 1); it may change `held`, set
@@ -70,7 +71,7 @@ public:
     int fine_pauses = 0;
     std::vector<std::uint32_t> pauses;
     std::vector<std::uint64_t> present_times;
-    // The same on the fine clock.
+    // On the fine clock, when each frame was handed over, before its present cost.
     std::vector<std::uint64_t> present_fine_times;
 };
 

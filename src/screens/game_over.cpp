@@ -15,14 +15,21 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
     if (counter.value > best_score.value) {
         best_score.update(counter.value);
     }
+    draw(screen, constants);
+    // Held back until the frame is ready to show, so that frames reach the window evenly.
     clock.tick(60);
-    display(screen, constants);
+    platform_.present(damage_);
     if (platform_.check_input().z) {
         change_window = true;
     }
 }
 
 void GameOver::display(SDL_Surface* screen, const Constants& constants) {
+    draw(screen, constants);
+    platform_.present(damage_);
+}
+
+void GameOver::draw(SDL_Surface* screen, const Constants& constants) {
     const gfx::Canvas canvas = damage_.begin(screen);
     background_.draw(canvas, obstacles::tiling(constants));
     const double x = constants.width_window / 8.0;
@@ -33,7 +40,6 @@ void GameOver::display(SDL_Surface* screen, const Constants& constants) {
     lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
     lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
     damage_.finish(screen->w, screen->h);
-    platform_.present(damage_);
 }
 
 } // namespace screens
