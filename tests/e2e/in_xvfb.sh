@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb of its own, with DISPLAY set to it.
+#
+# usage: in_xvfb.sh COMMAND [ARGUMENT...]
+set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
+status=0
+"$@" || status=$?
+[ "$status" -eq 0 ] || fail "$1 failed with status $status"
