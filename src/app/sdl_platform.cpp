@@ -1,5 +1,7 @@
 #include "app/sdl_platform.h"
 
+#include "app/x11_presenter.h"
+
 #include <chrono>
 #include <random>
 #include <string>
@@ -45,6 +47,12 @@ SDL_Surface* Sdl_window::surface() const {
 void Sdl_window::set_icon(const gfx::Sprite& icon) {
     SDL_SetWindowIcon(window_.get(), icon.surface());
 }
+
+Sdl_platform::Sdl_platform(Sdl_window& window)
+    : window_(window),
+      presenter_(X11_presenter::open(window.get(), window.width(), window.height())) {}
+
+Sdl_platform::~Sdl_platform() = default;
 
 play::Held_keys Sdl_platform::check_input() {
     const Uint8* held = SDL_GetKeyboardState(nullptr);
@@ -105,6 +113,9 @@ SDL_Surface* Sdl_platform::window_surface() {
 }
 
 SDL_Surface* Sdl_platform::surface() {
+    if (presenter_) {
+        return presenter_->surface();
+    }
     SDL_Surface* window = window_surface();
     if (window->w == window_.width() && window->h == window_.height()) {
         picture_.reset();
@@ -123,6 +134,11 @@ SDL_Surface* Sdl_platform::surface() {
 }
 
 void Sdl_platform::present(const gfx::Damage& damage) {
+    if (presenter_) {
+        presenter_->present(whole_ || damage.whole(), damage.rects());
+        whole_ = false;
+        return;
+    }
     SDL_Surface* window = window_surface();
     if (whole_ || damage.whole()) {
         if (picture_) {

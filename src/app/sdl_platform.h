@@ -5,10 +5,13 @@
 #include "play/platform.h"
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace app {
+
+class X11_presenter;
 
 // SDL could not start or the window could not be opened; the message is SDL's own.
 class Platform_error : public std::runtime_error {
@@ -40,14 +43,18 @@ private:
     int height_;
 };
 
-// The machine as the game sees it, through SDL. The frame is drawn on the window's surface while
-// that has the game's size; when a window manager forces another size, on a picture of the
-// game's own size, copied to the window's top-left, clipped. Presenting sends the window only the
-// damaged parts, and all of it after any change of its surface or when the window system asks
-// for a redraw.
+// The machine as the game sees it, through SDL. Presenting sends the window only the damaged
+// parts of the frame, and all of it after any change of its size or surface or when the window
+// system asks for a redraw. In an X11 window the frames go through the server's shared memory
+// (X11_presenter); elsewhere, the frame is drawn on the window's surface while that has the
+// game's size, and when a window manager forces another size, on a picture of the game's own size
+// that is copied to the window's top-left, clipped.
 class Sdl_platform : public play::Platform {
 public:
-    explicit Sdl_platform(Sdl_window& window) : window_(window) {}
+    explicit Sdl_platform(Sdl_window& window);
+    ~Sdl_platform() override;
+    Sdl_platform(const Sdl_platform&) = delete;
+    Sdl_platform& operator=(const Sdl_platform&) = delete;
 
     play::Held_keys check_input() override;
     bool done_with_game() override;
@@ -72,7 +79,9 @@ private:
     int shown_w_ = 0;
     int shown_h_ = 0;
     bool whole_ = true;
-    // The game's picture while the window has another size.
+    // In an X11 window with shared memory, it draws and presents the frames instead.
+    std::unique_ptr<X11_presenter> presenter_;
+    // Otherwise, the game's picture while the window has another size.
     gfx::Surface_ptr picture_;
     std::vector<SDL_Rect> rects_;
 };
