@@ -42,8 +42,9 @@ public:
         return SDL_GetTicks64() >= end_ms_;
     }
     void present(const gfx::Damage& damage) override {
-        app::Sdl_platform::present(damage);
+        // When the frame is handed to the window.
         presents.push_back(SDL_GetPerformanceCounter());
+        app::Sdl_platform::present(damage);
     }
     void decide(bool space) {
         decided_ = true;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
 #include <thread>
 
 namespace app {
@@ -50,7 +51,10 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
 
 Sdl_platform::Sdl_platform(Sdl_window& window)
     : window_(window),
-      presenter_(X11_presenter::open(window.get(), window.width(), window.height())) {}
+      presenter_(X11_presenter::open(window.get(), window.width(), window.height())) {
+    // The kernel may otherwise end a sleep up to 50 µs late to group wake-ups.
+    prctl(PR_SET_TIMERSLACK, 1000UL);
+}
 
 Sdl_platform::~Sdl_platform() = default;
 
@@ -92,9 +96,22 @@ std::uint64_t Sdl_platform::fine_rate() {
 }
 
 void Sdl_platform::pause_fine(std::uint64_t count) {
-    // SDL_Delay sleeps whole milliseconds.
-    const double seconds = static_cast<double>(count) / static_cast<double>(fine_rate());
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // A sleep here ends a tenth of a millisecond or more late, which would put the frame rate
+    // a per cent or more below its aim. So it sleeps that much less than asked, as far as recent
+    // sleeps overslept, and yields the processor for the rest.
+    const std::uint64_t start = fine_ticks();
+    const std::uint64_t end = start + count;
+    const double rate = static_cast<double>(fine_rate());
+    const double asked = static_cast<double>(count) / rate - oversleep_;
+    if (asked > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(asked));
+        const double over = static_cast<double>(fine_ticks() - start) / rate - asked;
+        // Quick to grow, slow to shrink.
+        oversleep_ = over > oversleep_ ? over : oversleep_ + (over - oversleep_) / 16;
+    }
+    while (fine_ticks() < end) {
+        std::this_thread::yield();
+    }
 }
 
 SDL_Surface* Sdl_platform::window_surface() {

@@ -79,6 +79,8 @@ private:
     int shown_w_ = 0;
     int shown_h_ = 0;
     bool whole_ = true;
+    // How late fine pauses have been waking up, in seconds.
+    double oversleep_ = 0;
     // In an X11 window with shared memory, it draws and presents the frames instead.
     std::unique_ptr<X11_presenter> presenter_;
     // Otherwise, the game's picture while the window has another size.

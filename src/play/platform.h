@@ -49,8 +49,11 @@ public:
 
     // Waits until at least 1/rate s has passed since the previous call, on the fine clock and
     // rounded up, so the rate is never exceeded. A pause that ends early is followed by another.
+    // It waits a fifth of a per cent longer, so that a delay between its return and the frame's
+    // present cannot bring two frames closer than 1/rate s.
     void tick(int rate) {
-        const std::uint64_t interval = (platform_.fine_rate() + rate - 1) / rate;
+        const std::uint64_t least = (platform_.fine_rate() + rate - 1) / rate;
+        const std::uint64_t interval = least + least / 500;
         std::uint64_t now = platform_.fine_ticks();
         if (last_) {
             while (now - *last_ < interval) {
