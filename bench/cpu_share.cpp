@@ -1,11 +1,11 @@
 // Runs the real screen loop in a real window for a given number of seconds, so that a script can
-// read this process's CPU time and the X server's beside it. `play` steers games with the test
-// autopilot (SPACE on the title screen, Z on the game-over screen, a new game after each death);
+// read this process's CPU time and the X server's beside it. `play` plays game after game (SPACE
+// on the title screen, Z on the game-over screen) holding SPACE for 0.2 s every 0.4 s, a rhythm
+// that keeps the character in the air but costs nothing to decide, unlike the test autopilot;
 // `title` leaves the title screen standing.
 
 #include "app/screen_loop.h"
 #include "app/sdl_platform.h"
-#include "autopilot.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 
@@ -17,7 +17,6 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -34,7 +33,6 @@ public:
             decided_ = false;
             return {space_, false};
         }
-        between_games_ = true;
         return {play_, play_};
     }
     bool done_with_game() override {
@@ -52,9 +50,6 @@ public:
         ++play_frames;
     }
 
-    // True once for the first play frame after a still screen: a new game has begun.
-    bool new_game() { return std::exchange(between_games_, false); }
-
     long play_frames = 0;
     std::vector<std::uint64_t> presents;
 
@@ -63,7 +58,6 @@ private:
     std::uint64_t end_ms_;
     bool decided_ = false;
     bool space_ = false;
-    bool between_games_ = true;
 };
 
 } // namespace
@@ -86,13 +80,8 @@ int main(int argc, char** argv) {
         const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
         Steered_platform platform(window, what == "play", SDL_GetTicks64() + 1000ULL * seconds);
         obstacles::Random random(1);
-        // About the frame time of a real play frame.
-        autopilot::Autopilot pilot(3);
-        app::run_screens(platform, assets, random, [&](const play::Game& game) {
-            if (platform.new_game()) {
-                pilot.reset();
-            }
-            platform.decide(pilot.decide(game));
+        app::run_screens(platform, assets, random, [&](const play::Game&) {
+            platform.decide(SDL_GetTicks64() / 200 % 2 == 0);
         });
         std::printf("play_frames %ld\n", platform.play_frames);
         // The spacing of the last 600 presented frames, on SDL's finest clock.

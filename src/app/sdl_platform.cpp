@@ -2,6 +2,7 @@
 
 #include "app/x11_presenter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -96,9 +97,10 @@ std::uint64_t Sdl_platform::fine_rate() {
 }
 
 void Sdl_platform::pause_fine(std::uint64_t count) {
-    // A sleep here ends a tenth of a millisecond or more late, which would put the frame rate
-    // a per cent or more below its aim. So it sleeps that much less than asked, as far as recent
-    // sleeps overslept, and yields the processor for the rest.
+    // A sleep here may end a tenth of a millisecond or more late, which would put the frame rate
+    // a per cent or more below its aim. So it sleeps less than asked, by about what recent sleeps
+    // overslept (a few tenths of a millisecond at most, as it costs processor time), and yields
+    // the processor for the rest.
     const std::uint64_t start = fine_ticks();
     const std::uint64_t end = start + count;
     const double rate = static_cast<double>(fine_rate());
@@ -106,8 +108,8 @@ void Sdl_platform::pause_fine(std::uint64_t count) {
     if (asked > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(asked));
         const double over = static_cast<double>(fine_ticks() - start) / rate - asked;
-        // Quick to grow, slow to shrink.
-        oversleep_ = over > oversleep_ ? over : oversleep_ + (over - oversleep_) / 16;
+        constexpr double most = 0.0003;
+        oversleep_ = std::clamp(oversleep_ + (over - oversleep_) / 8, 0.0, most);
     }
     while (fine_ticks() < end) {
         std::this_thread::yield();
