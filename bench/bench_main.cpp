@@ -28,17 +28,23 @@ using bench::Session;
 // and tests the same mid-wave scene however many iterations the library asks for.
 constexpr int still = 0;
 
+// The play frame also sways the scene to and fro by a real frame's step, so that what it presents
+// is what a moving frame presents: in a real window, presenting is most of the cost.
 void play_frame(benchmark::State& state, Session& session, Kind kind) {
     bench::Play_scene scene(session, session.fast, kind);
+    bool forth = true;
     for (auto _ : state) {
-        scene.game.update(session.screen(), still);
+        scene.sway(forth);
+        forth = !forth;
+        scene.game.update(scene.platform.surface(), still);
     }
 }
 
 void play_frame_literal(benchmark::State& state, Session& session) {
     bench::Play_scene scene(session, session.plain, Kind::rocket);
     for (auto _ : state) {
-        bench::literal_update(scene.game, scene.platform, session.screen(), session.plain, still);
+        bench::literal_update(scene.game, scene.platform, scene.platform.surface(), session.plain,
+                              still);
     }
 }
 
@@ -61,7 +67,7 @@ void wave_change(benchmark::State& state, Session& session, Kind kind, obstacles
         state.PauseTiming();
         bench::finish_wave_before(scene, session.fast, kind, next, largest);
         state.ResumeTiming();
-        scene.game.update(session.screen(), still);
+        scene.game.update(scene.platform.surface(), still);
     }
     if (scene.game.mode->obstacles.empty()) {
         state.SkipWithError("no wave was built");

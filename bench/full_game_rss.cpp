@@ -50,8 +50,12 @@ public:
         return (stage_ == Stage::game_over && ++over_frames_ > 10) || frames_ > frame_limit;
     }
     std::uint64_t ticks() override { return now_; }
-    void present() override {
-        app::Sdl_platform::present();
+    // The frame limiter's clock is the same one, in milliseconds.
+    std::uint64_t fine_ticks() override { return now_; }
+    std::uint64_t fine_rate() override { return 1000; }
+    void pause_fine(std::uint64_t count) override { now_ += count; }
+    void present(const gfx::Damage& damage) override {
+        app::Sdl_platform::present(damage);
         now_ += 3;
         ++frames_;
     }
@@ -94,7 +98,7 @@ int main() {
         const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
         Scripted_platform platform(window);
         obstacles::Random random(1);
-        app::run_screens(platform, window.surface(), assets, random);
+        app::run_screens(platform, assets, random);
         if (!platform.reached_game_over()) {
             throw std::runtime_error("the game did not end within the frame limit");
         }

@@ -27,7 +27,8 @@ void literal_update(play::Game& game, play::Platform& platform, SDL_Surface* scr
     game.player.display(screen, game.constants, time);
     gfx::draw_text(screen, plain.font, std::to_string(game.counter.value), game.constants.counter_x,
                    game.constants.counter_y);
-    platform.present();
+    // A damage list with no frame before it: the whole window.
+    platform.present(gfx::Damage{});
     for (obstacles::Obstacle* obstacle : game.mode->obstacles) {
         obstacle->update(game.counter, game.player.y, game.constants, time);
     }

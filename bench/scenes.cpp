@@ -77,6 +77,17 @@ Play_scene::Play_scene(Session& session, const obstacles::Assets& assets, Kind k
     if (game.mode->end) {
         throw std::logic_error("the wave ended before its middle");
     }
+    const obstacles::Constants& c = game.constants;
+    const double speed[] = {c.speed_rocket, c.speed_wall, c.speed_laser, c.speed_beam};
+    obstacle_step_ = speed[static_cast<std::size_t>(kind)] * frame_ms;
+}
+
+void Play_scene::sway(bool forth) {
+    const double sign = forth ? 1 : -1;
+    for (obstacles::Obstacle* obstacle : game.mode->obstacles) {
+        obstacle->x -= sign * obstacle_step_;
+    }
+    game.player.y += sign * game.constants.gravity * frame_ms;
 }
 
 void finish_wave_before(Play_scene& scene, const obstacles::Assets& assets, Kind kind,

@@ -51,9 +51,20 @@ public:
     Play_scene(const Play_scene&) = delete;
     Play_scene& operator=(const Play_scene&) = delete;
 
+    // Moves every obstacle left and the character down by one real frame's step, or back again,
+    // without updating the game: drawn, the frame changes what a moving frame changes, while the
+    // scene stays the same from one pair of iterations to the next.
+    void sway(bool forth);
+
     Bench_platform platform;
     obstacles::Random random;
     play::Game game;
+
+    // About the time step of a real play frame: its two pauses and its work.
+    static constexpr int frame_ms = 4;
+
+private:
+    double obstacle_step_;
 };
 
 // Gives the game a finished wave of the kind before `kind`, moved as the play screen moves it until

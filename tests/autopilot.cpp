@@ -218,6 +218,7 @@ Autoplay::Autoplay(int step_ms) : pilot(step_ms) {
         // the game, would be what grows.
         platform.pauses.clear();
         platform.present_times.clear();
+        platform.present_fine_times.clear();
         if (game_over_pending_) {
             // The first frame of the game-over screen has run and saved any new best.
             game_over_pending_ = false;
@@ -253,7 +254,8 @@ Autoplay::Autoplay(int step_ms) : pilot(step_ms) {
 
 void Autoplay::run(SDL_Surface* screen, const obstacles::Assets& assets,
                    obstacles::Random& random) {
-    app::run_screens(platform, screen, assets, random, [this](const play::Game& game) {
+    platform.screen = screen;
+    app::run_screens(platform, assets, random, [this](const play::Game& game) {
         if (!playing_) {
             // The first frame of a new game.
             if (!games.empty() && stop && stop(games)) {

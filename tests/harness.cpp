@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,9 +33,26 @@ bool Scripted_platform::done_with_game() {
     return quit;
 }
 
-void Scripted_platform::present() {
+void Scripted_platform::pause_fine(std::uint64_t count) {
+    ++fine_pauses;
+    const std::int64_t slept =
+        static_cast<std::int64_t>(count) + (fine_overshoot ? fine_overshoot(fine_pauses) : 0);
+    fine_ns += static_cast<std::uint64_t>(std::max<std::int64_t>(slept, 0));
+    now += fine_ns / 1'000'000;
+    fine_ns %= 1'000'000;
+}
+
+SDL_Surface* Scripted_platform::surface() {
+    return screen ? screen : harness::screen();
+}
+
+void Scripted_platform::present(const gfx::Damage& damage) {
+    present_fine_times.push_back(fine_ticks());
     now += present_cost;
     present_times.push_back(now);
+    if (on_present) {
+        on_present(damage);
+    }
 }
 
 SDL_Color colour_at(SDL_Surface* surface, int x, int y) {

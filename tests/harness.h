@@ -41,21 +41,38 @@ public:
         pauses.push_back(ms);
         now += ms;
     }
-    void present() override;
+    // The fine clock counts nanoseconds, on top of the millisecond clock `now`: a fine pause
+    // carries whole milliseconds over into it.
+    std::uint64_t fine_ticks() override { return now * 1'000'000 + fine_ns; }
+    std::uint64_t fine_rate() override { return 1'000'000'000; }
+    void pause_fine(std::uint64_t count) override;
+    SDL_Surface* surface() override;
+    void present(const gfx::Damage& damage) override;
 
+    // Drawn on by the screen loop; the session's window surface unless set.
+    SDL_Surface* screen = nullptr;
     // Keys held from now on.
     play::Held_keys held;
     // Milliseconds that pass while a frame is drawn, on top of the pauses.
     std::uint64_t present_cost = 0;
+    // Nanoseconds the fine pause number `n` (from 1) sleeps beyond what it asks (less when
+    // negative); none if unset.
+    std::function<std::int64_t(int n)> fine_overshoot;
+    // Called at every present, after the clock has moved, with what the frame says it changed.
+    std::function<void(const gfx::Damage& damage)> on_present;
     // Called at every drain with the number of drains so far (from 1); it may change `held`, set
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
     bool quit = false;
 
     std::uint64_t now = 0;
+    std::uint64_t fine_ns = 0; // below the millisecond
     int drains = 0;
+    int fine_pauses = 0;
     std::vector<std::uint32_t> pauses;
     std::vector<std::uint64_t> present_times;
+    // On the fine clock, when each frame was handed over, before its present cost.
+    std::vector<std::uint64_t> present_fine_times;
 };
 
 // The colour of one pixel of a surface.

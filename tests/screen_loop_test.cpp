@@ -31,6 +31,7 @@ struct Frame {
     // A play frame pauses 1 ms inside Game::update and 2 ms after it; a title or game-over frame
     // pauses at most once, in the frame limiter.
     bool play;
+    // On the fine clock, in nanoseconds.
     std::uint64_t presented;
     // best_score.txt as the frame left it.
     std::optional<std::string> best;
@@ -58,9 +59,10 @@ public:
             const std::vector<std::uint32_t> added(platform.pauses.begin() + pauses_seen,
                                                    platform.pauses.end());
             pauses_seen = platform.pauses.size();
-            frames.push_back({added == std::vector<std::uint32_t>{1, 2},
-                              platform.present_times.size() ? platform.present_times.back() : 0,
-                              best_file()});
+            frames.push_back(
+                {added == std::vector<std::uint32_t>{1, 2},
+                 platform.present_fine_times.size() ? platform.present_fine_times.back() : 0,
+                 best_file()});
             if (drain == 1) {
                 platform.held.space = false;
             }
@@ -72,7 +74,7 @@ public:
                 platform.quit = true;
             }
         };
-        app::run_screens(platform, harness::screen(), harness::assets(), random);
+        app::run_screens(platform, harness::assets(), random);
     }
 
     // Frame numbers count from 1, as drains do.
@@ -319,8 +321,8 @@ TEST(Screen_loop, title_and_game_over_screens_never_exceed_60_frames_per_second)
             const Frame& now = run.frame(n);
             const std::uint64_t spacing = now.presented - before.presented;
             if (!before.play && !now.play) {
-                EXPECT_GE(spacing * 60, 1000u) << "frames " << n - 1 << " and " << n;
-            } else if (before.play && now.play && spacing * 60 < 1000) {
+                EXPECT_GE(spacing * 60, 1'000'000'000u) << "frames " << n - 1 << " and " << n;
+            } else if (before.play && now.play && spacing * 60 < 1'000'000'000) {
                 play_faster_than_60 = true;
             }
         }

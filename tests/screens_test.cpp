@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -258,3 +259,56 @@ TEST(Game_over_screen, directory_in_place_of_the_file_still_shows_the_new_best) 
 }
 
 } // namespace
+
+// 600 title frames on a fine clock whose pauses oversleep by up to 0.2 ms, wake early now and then,
+// and whose frames take from nothing to longer than a frame to draw.
+TEST(Frame_clock, still_frames_are_never_closer_than_a_sixtieth_of_a_second_and_average_60) {
+    struct Case {
+        const char* name;
+        std::function<std::int64_t(int)> overshoot;
+        std::function<std::uint64_t(int)> present_cost_ms;
+    };
+    const Case cases[] = {
+        {"exact sleeps, instant frames", {}, [](int) { return 0; }},
+        {"oversleeping up to 0.2 ms", [](int n) { return (n * 37'813) % 200'000; },
+         [](int n) { return n % 3; }},
+        {"waking up to 1 ms early", [](int n) { return n % 4 == 0 ? -1'000'000 : 50'000; },
+         [](int n) { return n % 5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Scripted_platform platform;
+        platform.fine_overshoot = c.overshoot;
+        play::Frame_clock clock(platform);
+        screens::Main_menu menu(platform, harness::assets());
+        // A sub-millisecond start, so that the fine clock's frames do not line up with whole
+        // milliseconds.
+        platform.fine_ns = 123'456;
+        for (int frame = 1; frame <= 601; ++frame) {
+            platform.present_cost = c.present_cost_ms(frame);
+            menu.update(harness::screen(), clock, Constants{});
+        }
+        const std::vector<std::uint64_t>& at = platform.present_fine_times;
+        ASSERT_EQ(at.size(), 601u);
+        std::uint64_t shortest = UINT64_MAX;
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            shortest = std::min(shortest, at[i] - at[i - 1]);
+        }
+        EXPECT_GE(shortest * 60, 1'000'000'000u);
+        const double fps = 600 * 1e9 / static_cast<double>(at.back() - at.front());
+        EXPECT_NEAR(fps, 60, 0.6);
+    }
+}
+
+// A frame that takes longer than a sixtieth is not followed by a shorter one to catch up.
+TEST(Frame_clock, a_late_frame_is_not_made_up_for) {
+    harness::Scripted_platform platform;
+    play::Frame_clock clock(platform);
+    clock.tick(60);
+    platform.now += 40;
+    const std::uint64_t late = platform.fine_ticks();
+    clock.tick(60);
+    EXPECT_EQ(platform.fine_ticks(), late) << "waited after a late frame";
+    clock.tick(60);
+    EXPECT_EQ(platform.fine_ticks() - late, 16'666'667u + 33'333u);
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -91,14 +92,39 @@ TEST(Autopilot, SteersThroughThreeRoundsOfEveryMode) {
     }
 }
 
+// Which part of the soak this process plays, from UPDRAFT_SOAK_PART and UPDRAFT_SOAK_PARTS: part k
+// of n plays games k, k + n, k + 2n and so on of the hundred, so that n processes side by side
+// play the same games as one process alone.
+struct Part {
+    int index = 0;
+    int count = 1;
+};
+
+Part soak_part() {
+    const char* index = std::getenv("UPDRAFT_SOAK_PART");
+    const char* count = std::getenv("UPDRAFT_SOAK_PARTS");
+    Part part;
+    if (index && count) {
+        part = {std::atoi(index), std::atoi(count)};
+    }
+    return part;
+}
+
 TEST(Soak, HundredGamesAndTwoHoursOfPlay) {
-    constexpr std::size_t min_games = 100;
-    constexpr std::uint64_t min_play_ms = 2ULL * 60 * 60 * 1000;
+    constexpr int all_games = 100;
+    constexpr std::uint64_t all_play_ms = 2ULL * 60 * 60 * 1000;
+    const Part part = soak_part();
+    ASSERT_TRUE(part.count >= 1 && part.index >= 0 && part.index < part.count);
+    const std::size_t min_games = (all_games - part.index + part.count - 1) / part.count;
+    const std::uint64_t min_play_ms = all_play_ms / part.count;
+    // Game j of this part is game `global(j)` of the hundred, and starts from a seed of its own.
+    const auto global = [&](int j) { return part.index + j * part.count; };
+    const auto seed_of = [](int game) { return 20240611 + static_cast<std::uint64_t>(game); };
     harness::In_scratch_dir inside;
-    obstacles::Random random(20240611);
+    obstacles::Random random(seed_of(global(0)));
     Autoplay play(10);
     // From one to three rounds of the cycle, so that games end in every kind of wave.
-    play.give_up_after = [](int index) { return 4 + index % 9; };
+    play.give_up_after = [&](int index) { return 4 + global(index) % 9; };
     std::uint64_t play_ms = 0;
     play.stop = [&](const std::vector<Game_record>& played) {
         return played.size() >= min_games && play_ms >= min_play_ms;
@@ -132,6 +158,7 @@ TEST(Soak, HundredGamesAndTwoHoursOfPlay) {
     int bad_files = 0;
     std::vector<long> peak_kib;
     play.after_game_over = [&](const Game_record& record) {
+        random = obstacles::Random(seed_of(global(static_cast<int>(play.games.size()))));
         play_ms += record.game_ms;
         best = std::max(best, record.score);
         const std::string saved = content_of("best_score.txt");
@@ -151,14 +178,20 @@ TEST(Soak, HundredGamesAndTwoHoursOfPlay) {
     EXPECT_EQ(score_drops, 0);
     EXPECT_EQ(cycle_breaks, 0);
     EXPECT_EQ(bad_files, 0);
-    ASSERT_GE(peak_kib.size(), 10u);
-    std::printf("peak RSS: game 10 %ld KiB, last game %ld KiB\n", peak_kib[9], peak_kib.back());
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed memory back in its quarantine, hundreds of MiB of it, so the
     // resident size grows by design; the plain build checks it.
     std::printf("no memory check under AddressSanitizer\n");
 #else
-    EXPECT_LE(peak_kib.back() - peak_kib[9], 1024) << "memory grows from game to game";
+    // Over ninety games in one process: a part of the soak plays too few for the check.
+    if (part.count == 1) {
+        ASSERT_GE(peak_kib.size(), 10u);
+        std::printf("peak RSS: game 10 %ld KiB, last game %ld KiB\n", peak_kib[9], peak_kib.back());
+        EXPECT_LE(peak_kib.back() - peak_kib[9], 1024) << "memory grows from game to game";
+    } else {
+        std::printf("part %d of %d: memory is checked by the whole soak in one process\n",
+                    part.index + 1, part.count);
+    }
 #endif
 }
 

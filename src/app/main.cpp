@@ -32,7 +32,7 @@ int main(int, char**) {
         window.set_icon(assets.character[0]);
         app::Sdl_platform platform(window);
         obstacles::Random random(app::Sdl_platform::random_seed());
-        app::run_screens(platform, window.surface(), assets, random, {}, best_score);
+        app::run_screens(platform, assets, random, {}, best_score);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "updraft: " << error.what() << '\n';

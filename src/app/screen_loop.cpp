@@ -11,7 +11,7 @@
 
 namespace app {
 
-void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
+void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch,
                  const std::filesystem::path& best_score_file) {
     const obstacles::Constants constants;
@@ -25,7 +25,7 @@ void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles:
     while (!done) {
         screens::Main_menu menu(platform, assets);
         while (!menu.change_window && !done) {
-            menu.update(screen, clock, constants);
+            menu.update(platform.surface(), clock, constants);
             done = platform.done_with_game();
         }
         if (done) {
@@ -37,7 +37,7 @@ void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles:
                 watch(game);
             }
             const std::uint64_t before = platform.ticks();
-            game.update(screen, time_loop);
+            game.update(platform.surface(), time_loop);
             time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
             platform.pause(2);
             done = platform.done_with_game();
@@ -47,7 +47,7 @@ void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles:
         }
         screens::GameOver game_over(platform, assets, game.counter, best_score_file);
         while (!game_over.change_window && !done) {
-            game_over.update(screen, clock, constants);
+            game_over.update(platform.surface(), clock, constants);
             done = platform.done_with_game();
         }
     }

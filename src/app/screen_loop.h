@@ -19,8 +19,9 @@ namespace app {
 using Play_watcher = std::function<void(const play::Game&)>;
 
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
-// a request to close the window. The game-over screen keeps the best score in `best_score_file`.
-void run_screens(play::Platform& platform, SDL_Surface* screen, const obstacles::Assets& assets,
+// a request to close the window. Every frame is drawn on the platform's surface of the moment. The
+// game-over screen keeps the best score in `best_score_file`.
+void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {},
                  const std::filesystem::path& best_score_file = "best_score.txt");
 

@@ -1,9 +1,14 @@
 #include "app/sdl_platform.h"
 
+#include "app/x11_presenter.h"
+
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
+#include <sys/prctl.h>
+#include <thread>
 
 namespace app {
 namespace {
@@ -34,7 +39,7 @@ bool on_invisible_driver_unasked() {
 
 } // namespace
 
-Sdl_window::Sdl_window(int width, int height) {
+Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
     // GPU means a software rasteriser: slower and many times the memory. The environment can
     // still ask for it.
@@ -80,6 +85,15 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
     SDL_SetWindowIcon(window_.get(), icon.surface());
 }
 
+Sdl_platform::Sdl_platform(Sdl_window& window)
+    : window_(window),
+      presenter_(X11_presenter::open(window.get(), window.width(), window.height())) {
+    // The kernel may otherwise end a sleep up to 50 µs late to group wake-ups.
+    prctl(PR_SET_TIMERSLACK, 1000UL);
+}
+
+Sdl_platform::~Sdl_platform() = default;
+
 play::Held_keys Sdl_platform::check_input() {
     const Uint8* held = SDL_GetKeyboardState(nullptr);
     // Z by the letter on the key, so it is the Z of the player's own keyboard layout.
@@ -92,6 +106,10 @@ bool Sdl_platform::done_with_game() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            whole_ = true;
         }
     }
     return quit;
@@ -105,8 +123,103 @@ void Sdl_platform::pause(std::uint32_t ms) {
     SDL_Delay(ms);
 }
 
-void Sdl_platform::present() {
-    SDL_UpdateWindowSurface(window_.get());
+std::uint64_t Sdl_platform::fine_ticks() {
+    return SDL_GetPerformanceCounter();
+}
+
+std::uint64_t Sdl_platform::fine_rate() {
+    return SDL_GetPerformanceFrequency();
+}
+
+void Sdl_platform::pause_fine(std::uint64_t count) {
+    // A sleep here may end a tenth of a millisecond or more late, which would put the frame rate
+    // a per cent or more below its aim. So it sleeps less than asked, by about what recent sleeps
+    // overslept (a few tenths of a millisecond at most, as it costs processor time), and yields
+    // the processor for the rest.
+    const std::uint64_t start = fine_ticks();
+    const std::uint64_t end = start + count;
+    const double rate = static_cast<double>(fine_rate());
+    const double asked = static_cast<double>(count) / rate - oversleep_;
+    if (asked > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(asked));
+        const double over = static_cast<double>(fine_ticks() - start) / rate - asked;
+        constexpr double most = 0.0003;
+        oversleep_ = std::clamp(oversleep_ + (over - oversleep_) / 8, 0.0, most);
+    }
+    while (fine_ticks() < end) {
+        std::this_thread::yield();
+    }
+}
+
+SDL_Surface* Sdl_platform::window_surface() {
+    SDL_Surface* window = window_.surface();
+    if (!window) {
+        throw Platform_error(std::string("the window has no surface to draw on: ") +
+                             SDL_GetError());
+    }
+    if (window != shown_ || window->w != shown_w_ || window->h != shown_h_) {
+        shown_ = window;
+        shown_w_ = window->w;
+        shown_h_ = window->h;
+        whole_ = true;
+    }
+    return window;
+}
+
+SDL_Surface* Sdl_platform::surface() {
+    if (presenter_) {
+        return presenter_->surface();
+    }
+    SDL_Surface* window = window_surface();
+    if (window->w == window_.width() && window->h == window_.height()) {
+        picture_.reset();
+        return window;
+    }
+    if (!picture_ || picture_->format->format != window->format->format) {
+        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(), 32,
+                                                      window->format->format));
+        if (!picture_) {
+            throw Platform_error(std::string("cannot make the picture for a resized window: ") +
+                                 SDL_GetError());
+        }
+        SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
+    }
+    return picture_.get();
+}
+
+void Sdl_platform::present(const gfx::Damage& damage) {
+    if (presenter_) {
+        presenter_->present(whole_ || damage.whole(), damage.rects());
+        whole_ = false;
+        return;
+    }
+    SDL_Surface* window = window_surface();
+    if (whole_ || damage.whole()) {
+        if (picture_) {
+            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+            SDL_BlitSurface(picture_.get(), nullptr, window, nullptr);
+        }
+        whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
+        return;
+    }
+    const SDL_Rect bounds{0, 0, window->w, window->h};
+    rects_.clear();
+    for (const SDL_Rect& rect : damage.rects()) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&rect, &bounds, &inside)) {
+            rects_.push_back(inside);
+        }
+    }
+    if (rects_.empty()) {
+        return;
+    }
+    if (picture_) {
+        for (SDL_Rect rect : rects_) {
+            SDL_BlitSurface(picture_.get(), &rect, window, &rect);
+        }
+    }
+    whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
+                                          static_cast<int>(rects_.size())) != 0;
 }
 
 std::uint64_t Sdl_platform::random_seed() {

@@ -5,9 +5,13 @@
 #include "play/platform.h"
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace app {
+
+class X11_presenter;
 
 // SDL could not start or the window could not be opened; the message is SDL's own.
 class Platform_error : public std::runtime_error {
@@ -15,8 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// SDL with the game's one window, 1000 × 600, plain and not resizable. Starts SDL and the text
-// renderer on construction and shuts them down on destruction.
+// SDL with the game's one window, 1000 × 600, plain and not resizable (though a window manager may
+// resize it all the same). Starts SDL and the text renderer on construction and shuts them down
+// on destruction.
 class Sdl_window {
 public:
     Sdl_window(int width, int height);
@@ -25,29 +30,62 @@ public:
     Sdl_window& operator=(const Sdl_window&) = delete;
 
     SDL_Window* get() const { return window_.get(); }
+    // The window's surface of the moment; SDL makes a new one when the window's size changes.
     SDL_Surface* surface() const;
+    // The size it was opened at, the game's picture.
+    int width() const { return width_; }
+    int height() const { return height_; }
     void set_icon(const gfx::Sprite& icon);
 
 private:
     gfx::Window_ptr window_;
+    int width_;
+    int height_;
 };
 
-// The machine as the game sees it, through SDL.
+// The machine as the game sees it, through SDL. Presenting sends the window only the damaged
+// parts of the frame, and all of it after any change of its size or surface or when the window
+// system asks for a redraw. In an X11 window the frames go through the server's shared memory
+// (X11_presenter); elsewhere, the frame is drawn on the window's surface while that has the
+// game's size, and when a window manager forces another size, on a picture of the game's own size
+// that is copied to the window's top-left, clipped.
 class Sdl_platform : public play::Platform {
 public:
-    explicit Sdl_platform(Sdl_window& window) : window_(window) {}
+    explicit Sdl_platform(Sdl_window& window);
+    ~Sdl_platform() override;
+    Sdl_platform(const Sdl_platform&) = delete;
+    Sdl_platform& operator=(const Sdl_platform&) = delete;
 
     play::Held_keys check_input() override;
     bool done_with_game() override;
     std::uint64_t ticks() override;
     void pause(std::uint32_t ms) override;
-    void present() override;
+    std::uint64_t fine_ticks() override;
+    std::uint64_t fine_rate() override;
+    void pause_fine(std::uint64_t count) override;
+    SDL_Surface* surface() override;
+    void present(const gfx::Damage& damage) override;
 
     // Differs on every run.
     static std::uint64_t random_seed();
 
 private:
+    SDL_Surface* window_surface();
+
     Sdl_window& window_;
+    // The window's surface the last frame went to, and its size: SDL may give a new surface the
+    // freed one's address.
+    SDL_Surface* shown_ = nullptr;
+    int shown_w_ = 0;
+    int shown_h_ = 0;
+    bool whole_ = true;
+    // How late fine pauses have been waking up, in seconds.
+    double oversleep_ = 0;
+    // In an X11 window with shared memory, it draws and presents the frames instead.
+    std::unique_ptr<X11_presenter> presenter_;
+    // Otherwise, the game's picture while the window has another size.
+    gfx::Surface_ptr picture_;
+    std::vector<SDL_Rect> rects_;
 };
 
 } // namespace app

@@ -62,23 +62,28 @@ void Background::keep_rows(SDL_Surface& screen) {
     format_ = screen.format->format;
 }
 
-void Background::draw(SDL_Surface* screen, const Tiling& tiling) {
+void Background::draw(Canvas canvas, const Tiling& tiling) {
+    SDL_Surface* screen = canvas.surface;
     if (!composed_for(*screen, tiling)) {
         // Composed in the window itself, where this frame needs it anyway.
         draw_background(screen, tiling, edge_, main_);
         keep_rows(*screen);
         tiling_ = tiling;
-        return;
+        ++compositions_;
+    } else {
+        // SDL's copy of a whole window bypasses the cache, which leaves every later blit of the
+        // frame to fetch the window again from memory; a row at a time, memcpy keeps it cached.
+        SDL_LockSurface(screen);
+        auto* target = static_cast<std::uint8_t*>(screen->pixels);
+        for (int y = 0; y < screen->h; ++y) {
+            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * screen->pitch,
+                        rows_.data() + row_at_[static_cast<std::size_t>(y)], row_bytes_);
+        }
+        SDL_UnlockSurface(screen);
     }
-    // SDL's copy of a whole window bypasses the cache, which leaves every later blit of the
-    // frame to fetch the window again from memory; a row at a time, memcpy keeps it cached.
-    SDL_LockSurface(screen);
-    auto* target = static_cast<std::uint8_t*>(screen->pixels);
-    for (int y = 0; y < screen->h; ++y) {
-        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * screen->pitch,
-                    rows_.data() + row_at_[static_cast<std::size_t>(y)], row_bytes_);
+    if (canvas.damage) {
+        canvas.damage->note({0, 0, screen->w, screen->h}, this, compositions_);
     }
-    SDL_UnlockSurface(screen);
 }
 
 } // namespace gfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 
 #include <cstddef>
@@ -34,7 +35,8 @@ public:
     Background(const Sprite& edge_pavement, const Sprite& main_pavement)
         : edge_(edge_pavement), main_(main_pavement) {}
 
-    void draw(SDL_Surface* screen, const Tiling& tiling);
+    // Noted in the canvas's damage list as the whole window.
+    void draw(Canvas canvas, const Tiling& tiling);
 
 private:
     bool composed_for(const SDL_Surface& screen, const Tiling& tiling) const;
@@ -47,6 +49,7 @@ private:
     int height_ = 0;
     std::uint32_t format_ = 0;
     std::size_t row_bytes_ = 0;
+    std::uint64_t compositions_ = 0;
     // The distinct rows, one after another, and for every y where its row starts.
     std::vector<std::uint8_t> rows_;
     std::vector<std::size_t> row_at_;

@@ -98,9 +98,18 @@ Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format) {
     return decode_bmp(bytes, path, format);
 }
 
-void draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {
-    SDL_Rect place{to_pixel(x), to_pixel(y), image->w, image->h};
-    SDL_BlitSurface(image, nullptr, screen, &place);
+SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {
+    const SDL_Rect place{to_pixel(x), to_pixel(y), image->w, image->h};
+    SDL_Rect clipped = place;
+    SDL_BlitSurface(image, nullptr, screen, &clipped);
+    return place;
+}
+
+void draw(Canvas canvas, SDL_Surface* image, double x, double y) {
+    const SDL_Rect place = draw(canvas.surface, image, x, y);
+    if (canvas.damage) {
+        canvas.damage->note(place, image);
+    }
 }
 
 } // namespace gfx

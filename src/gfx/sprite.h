@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 
 #include <cstddef>
@@ -42,10 +43,13 @@ Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,
 // Reads a BMP file and converts it to `format`. Throws Load_error naming the file.
 Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format);
 
-// Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen.
-void draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
-inline void draw(SDL_Surface* screen, const Sprite& sprite, double x, double y) {
-    draw(screen, sprite.surface(), x, y);
+// Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
+// returns the place it was given, unclipped.
+SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
+// The same, noted in the canvas's damage list as that image.
+void draw(Canvas canvas, SDL_Surface* image, double x, double y);
+inline void draw(Canvas canvas, const Sprite& sprite, double x, double y) {
+    draw(canvas, sprite.surface(), x, y);
 }
 
 } // namespace gfx

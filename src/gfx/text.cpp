@@ -33,14 +33,17 @@ void draw_text(SDL_Surface* screen, const Font& font, const std::string& text, d
     }
 }
 
-void Text_line::draw(SDL_Surface* screen, const Font& font, const std::string& text, double x,
-                     double y) {
+void Text_line::draw(Canvas canvas, const Font& font, const std::string& text, double x, double y) {
     if (!image_ || text != text_) {
         image_ = render_text(font, text);
         text_ = text;
+        ++version_;
     }
     if (image_) {
-        gfx::draw(screen, image_.get(), x, y);
+        const SDL_Rect place = gfx::draw(canvas.surface, image_.get(), x, y);
+        if (canvas.damage) {
+            canvas.damage->note(place, this, version_);
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 
+#include <cstdint>
 #include <string>
 
 namespace gfx {
@@ -29,11 +31,13 @@ void draw_text(SDL_Surface* screen, const Font& font, const std::string& text, d
 // second at most, while the play screen draws hundreds of frames.
 class Text_line {
 public:
-    void draw(SDL_Surface* screen, const Font& font, const std::string& text, double x, double y);
+    void draw(Canvas canvas, const Font& font, const std::string& text, double x, double y);
 
 private:
     std::string text_;
     Surface_ptr image_;
+    // Counts the renderings, for the damage list: a new image may land at a freed one's address.
+    std::uint64_t version_ = 0;
 };
 
 } // namespace gfx

@@ -27,7 +27,7 @@ void Beam::update(Counter& counter, double, const Constants& constants, int time
     }
 }
 
-void Beam::display(SDL_Surface* screen, const Constants&) const {
+void Beam::display(gfx::Canvas screen, const Constants&) const {
     gfx::draw(screen, sprite(), x, y);
 }
 

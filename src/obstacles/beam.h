@@ -12,7 +12,7 @@ public:
     Beam(double x, int y, int index, const Assets& assets);
 
     void update(Counter& counter, double player_y, const Constants& constants, int time) override;
-    void display(SDL_Surface* screen, const Constants& constants) const override;
+    void display(gfx::Canvas screen, const Constants& constants) const override;
     Collision_pair pair(int) const override { return {mask, rect}; }
 
     const gfx::Sprite& sprite() const { return *image[index]; }

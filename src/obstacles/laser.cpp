@@ -18,7 +18,7 @@ void Laser::update(Counter&, double, const Constants& constants, int time) {
     }
 }
 
-void Laser::display(SDL_Surface* screen, const Constants& constants) const {
+void Laser::display(gfx::Canvas screen, const Constants& constants) const {
     const bool firing = x <= constants.distance_effective_laser;
     gfx::draw(screen, *image[firing ? 1 : 0], constants.laser_x, y);
 }

@@ -13,7 +13,7 @@ public:
     Laser(double x, int y, const Assets& assets);
 
     void update(Counter& counter, double player_y, const Constants& constants, int time) override;
-    void display(SDL_Surface* screen, const Constants& constants) const override;
+    void display(gfx::Canvas screen, const Constants& constants) const override;
     Collision_pair pair(int) const override { return {mask, rect}; }
 
     // Entry 0 the warning sprite, entry 1 the firing one.

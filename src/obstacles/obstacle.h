@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/damage.h"
 #include "gfx/mask.h"
 #include "gfx/rect.h"
 #include "obstacles/constants.h"
@@ -24,7 +25,7 @@ public:
     // to `counter` once, when it has passed the character. Rockets steer by `player_y`.
     virtual void update(Counter& counter, double player_y, const Constants& constants,
                         int time) = 0;
-    virtual void display(SDL_Surface* screen, const Constants& constants) const = 0;
+    virtual void display(gfx::Canvas screen, const Constants& constants) const = 0;
 
     // The (mask, rectangle) pairs the collision test visits, in index order.
     virtual int pair_count() const { return 1; }

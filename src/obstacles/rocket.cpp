@@ -25,7 +25,7 @@ void Rocket::update(Counter& counter, double player_y, const Constants& constant
     }
 }
 
-void Rocket::display(SDL_Surface* screen, const Constants& constants) const {
+void Rocket::display(gfx::Canvas screen, const Constants& constants) const {
     gfx::draw(screen, *image[1], x, y);
     if (constants.width_window < x &&
         x <= constants.width_window + constants.distance_warning_rocket) {

@@ -13,7 +13,7 @@ public:
     Rocket(double x, double y, const Assets& assets);
 
     void update(Counter& counter, double player_y, const Constants& constants, int time) override;
-    void display(SDL_Surface* screen, const Constants& constants) const override;
+    void display(gfx::Canvas screen, const Constants& constants) const override;
     Collision_pair pair(int) const override { return {mask, rect}; }
 
     // Entry 0 the warning sign, entry 1 the rocket.

@@ -54,7 +54,7 @@ void Wall::update(Counter& counter, double, const Constants& constants, int time
     place_pieces(constants);
 }
 
-void Wall::display(SDL_Surface* screen, const Constants&) const {
+void Wall::display(gfx::Canvas screen, const Constants&) const {
     gfx::draw(screen, *image[1], x, rect[0].y);
     gfx::draw(screen, *image[0], x, rect[1].y);
 }

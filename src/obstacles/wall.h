@@ -15,7 +15,7 @@ public:
          const Assets& assets);
 
     void update(Counter& counter, double player_y, const Constants& constants, int time) override;
-    void display(SDL_Surface* screen, const Constants& constants) const override;
+    void display(gfx::Canvas screen, const Constants& constants) const override;
     int pair_count() const override { return 2; }
     Collision_pair pair(int index) const override { return {mask[index], rect[index]}; }
 

@@ -29,7 +29,7 @@ void Character::update(const Constants& constants, int time) {
     rect.set_y(y);
 }
 
-void Character::display(SDL_Surface* screen, const Constants& constants, int time) {
+void Character::display(gfx::Canvas screen, const Constants& constants, int time) {
     if (dead) {
         sprite = dead_pose;
     } else if (up != 0) {

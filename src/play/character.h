@@ -22,7 +22,7 @@ public:
     // One frame of movement over `time` ms.
     void update(const Constants& constants, int time);
     // Chooses this frame's sprite, advancing the walk cycle, and draws it.
-    void display(SDL_Surface* screen, const Constants& constants, int time);
+    void display(gfx::Canvas screen, const Constants& constants, int time);
 
     // The lowest top y: the plain pose then stands on the bottom margin.
     double floor_line(const Constants& constants) const;

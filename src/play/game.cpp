@@ -34,14 +34,16 @@ void Game::update(SDL_Surface* screen, int time_loop) {
 }
 
 void Game::display(SDL_Surface* screen, int time) {
-    background_.draw(screen, obstacles::tiling(constants));
+    const gfx::Canvas canvas = damage_.begin(screen);
+    background_.draw(canvas, obstacles::tiling(constants));
     for (const obstacles::Obstacle* obstacle : mode->obstacles) {
-        obstacle->display(screen, constants);
+        obstacle->display(canvas, constants);
     }
-    player.display(screen, constants, time);
-    score_.draw(screen, assets_.font, std::to_string(counter.value), constants.counter_x,
+    player.display(canvas, constants, time);
+    score_.draw(canvas, assets_.font, std::to_string(counter.value), constants.counter_x,
                 constants.counter_y);
-    platform_.present();
+    damage_.finish(screen->w, screen->h);
+    platform_.present(damage_);
 }
 
 void Game::check_collisions(int time) {

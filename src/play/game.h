@@ -34,6 +34,7 @@ public:
     Counter counter;
 
 private:
+    gfx::Damage damage_;
     Platform& platform_;
     const obstacles::Assets& assets_;
     obstacles::Random& random_;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "gfx/damage.h"
+
+#include <SDL.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -11,8 +15,8 @@ struct Held_keys {
     bool z = false;
 };
 
-// Everything the screens need from the machine: keys, quit requests, the clock, pauses and
-// showing the window. The real one talks to SDL; a test scripts it frame by frame.
+// Everything the screens need from the machine: keys, quit requests, the clocks, pauses, and the
+// surface to draw on and showing it. The real one talks to SDL; a test scripts it frame by frame.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -23,8 +27,18 @@ public:
     // Milliseconds since start.
     virtual std::uint64_t ticks() = 0;
     virtual void pause(std::uint32_t ms) = 0;
-    // Shows the window surface as drawn.
-    virtual void present() = 0;
+    // A finer clock, for holding a frame rate: fine_rate() of its counts make a second.
+    virtual std::uint64_t fine_ticks() = 0;
+    virtual std::uint64_t fine_rate() = 0;
+    // Sleeps at least `count` counts of the fine clock.
+    virtual void pause_fine(std::uint64_t count) = 0;
+
+    // Where the next frame is drawn: the game's whole picture, window-sized. Ask before every
+    // frame, as the window's surface can change between frames.
+    virtual SDL_Surface* surface() = 0;
+    // Shows the frame drawn on surface(): the parts `damage` names, or all of it when the damage
+    // says so or when the window needs it whole.
+    virtual void present(const gfx::Damage& damage) = 0;
 };
 
 // Holds the title and game-over screens to a frame rate, measured from its own previous call,
@@ -33,17 +47,21 @@ class Frame_clock {
 public:
     explicit Frame_clock(Platform& platform) : platform_(platform) {}
 
-    // Waits until at least 1/rate s has passed since the previous call. Whole milliseconds are
-    // rounded up, so the rate is never exceeded.
+    // Waits until at least 1/rate s has passed since the previous call, on the fine clock and
+    // rounded up, so the rate is never exceeded. A pause that ends early is followed by another.
+    // It waits a fifth of a per cent longer, so that a delay between its return and the frame's
+    // present cannot bring two frames closer than 1/rate s.
     void tick(int rate) {
-        const std::uint64_t interval = (1000 + rate - 1) / rate;
+        const std::uint64_t least = (platform_.fine_rate() + rate - 1) / rate;
+        const std::uint64_t interval = least + least / 500;
+        std::uint64_t now = platform_.fine_ticks();
         if (last_) {
-            const std::uint64_t elapsed = platform_.ticks() - *last_;
-            if (elapsed < interval) {
-                platform_.pause(static_cast<std::uint32_t>(interval - elapsed));
+            while (now - *last_ < interval) {
+                platform_.pause_fine(interval - (now - *last_));
+                now = platform_.fine_ticks();
             }
         }
-        last_ = platform_.ticks();
+        last_ = now;
     }
 
 private:

@@ -15,23 +15,31 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
     if (counter.value > best_score.value) {
         best_score.update(counter.value);
     }
+    draw(screen, constants);
+    // Held back until the frame is ready to show, so that frames reach the window evenly.
     clock.tick(60);
-    display(screen, constants);
+    platform_.present(damage_);
     if (platform_.check_input().z) {
         change_window = true;
     }
 }
 
 void GameOver::display(SDL_Surface* screen, const Constants& constants) {
-    background_.draw(screen, obstacles::tiling(constants));
+    draw(screen, constants);
+    platform_.present(damage_);
+}
+
+void GameOver::draw(SDL_Surface* screen, const Constants& constants) {
+    const gfx::Canvas canvas = damage_.begin(screen);
+    background_.draw(canvas, obstacles::tiling(constants));
     const double x = constants.width_window / 8.0;
     const double h = constants.height_window;
     const gfx::Font& font = assets_.font;
-    lines_[0].draw(screen, font, "Game Over", x, h / 5);
-    lines_[1].draw(screen, font, "Score: " + std::to_string(counter.value), x, h / 3);
-    lines_[2].draw(screen, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
-    lines_[3].draw(screen, font, "Z to restart ", x, 4 * h / 5);
-    platform_.present();
+    lines_[0].draw(canvas, font, "Game Over", x, h / 5);
+    lines_[1].draw(canvas, font, "Score: " + std::to_string(counter.value), x, h / 3);
+    lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
+    lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
+    damage_.finish(screen->w, screen->h);
 }
 
 } // namespace screens

@@ -23,15 +23,19 @@ public:
              const std::filesystem::path& best_score_file = "best_score.txt");
 
     void update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants);
+    // Draws the frame and shows it at once.
     void display(SDL_Surface* screen, const Constants& constants);
 
     bool change_window = false;
     const obstacles::Counter& counter;
 
 private:
+    void draw(SDL_Surface* screen, const Constants& constants);
+
     play::Platform& platform_;
     const obstacles::Assets& assets_;
     gfx::Background background_;
+    gfx::Damage damage_;
     std::array<gfx::Text_line, 4> lines_;
 
 public:

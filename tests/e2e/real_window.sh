@@ -17,8 +17,7 @@ start_xvfb
 
 # --- the game in a fresh working directory, in a real X11 window.
 mkdir -p "$work/game/assets" "$work/data/updraft"
-printf 'not an image
-' >"$work/game/assets/rocket.bmp"
+printf 'not an image\n' >"$work/game/assets/rocket.bmp"
 best_file="$work/data/updraft/best_score.txt"
 # Lower than any score, so that the game's score, 0 or more, is written at its end.
 printf -- '-1' >"$best_file"

@@ -1,0 +1,104 @@
+// Runs the real screen loop in a real window for a given number of seconds, so that a script can
+// read this process's CPU time and the X server's beside it. `play` plays game after game (SPACE
+// on the title screen, Z on the game-over screen) holding SPACE for 0.2 s every 0.4 s, a rhythm
+// that keeps the character in the air but costs nothing to decide, unlike the test autopilot;
+// `title` leaves the title screen standing.
+
+#include "app/screen_loop.h"
+#include "app/sdl_platform.h"
+#include "obstacles/assets.h"
+#include "obstacles/constants.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class Steered_platform : public app::Sdl_platform {
+public:
+    Steered_platform(app::Sdl_window& window, bool play, std::uint64_t end_ms)
+        : app::Sdl_platform(window), play_(play), end_ms_(end_ms) {}
+
+    // A play frame reads the keys just after the watcher has decided; every other reading is a
+    // still screen's, which the autopilot leaves at once when it plays.
+    play::Held_keys check_input() override {
+        if (decided_) {
+            decided_ = false;
+            return {space_, false};
+        }
+        return {play_, play_};
+    }
+    bool done_with_game() override {
+        app::Sdl_platform::done_with_game();
+        return SDL_GetTicks64() >= end_ms_;
+    }
+    void present(const gfx::Damage& damage) override {
+        // When the frame is handed to the window.
+        presents.push_back(SDL_GetPerformanceCounter());
+        app::Sdl_platform::present(damage);
+    }
+    void decide(bool space) {
+        decided_ = true;
+        space_ = space;
+        ++play_frames;
+    }
+
+    long play_frames = 0;
+    std::vector<std::uint64_t> presents;
+
+private:
+    bool play_;
+    std::uint64_t end_ms_;
+    bool decided_ = false;
+    bool space_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 0;
+    if ((what != "play" && what != "title") || seconds <= 0) {
+        std::cerr << "usage: updraft-cpu play|title SECONDS\n";
+        return 2;
+    }
+    if (chdir(UPDRAFT_GAME_DIR) != 0) {
+        std::cerr << "updraft-cpu: " << UPDRAFT_GAME_DIR << ": cannot enter the game directory ("
+                  << std::strerror(errno) << ")\n";
+        return 1;
+    }
+    try {
+        const obstacles::Constants constants;
+        app::Sdl_window window(constants.width_window, constants.height_window);
+        const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
+        Steered_platform platform(window, what == "play", SDL_GetTicks64() + 1000ULL * seconds);
+        obstacles::Random random(1);
+        app::run_screens(platform, assets, random, [&](const play::Game&) {
+            platform.decide(SDL_GetTicks64() / 200 % 2 == 0);
+        });
+        std::printf("play_frames %ld\n", platform.play_frames);
+        // The spacing of the last 600 presented frames, on SDL's finest clock.
+        const auto& at = platform.presents;
+        if (what == "title" && at.size() > 600) {
+            const double rate = static_cast<double>(SDL_GetPerformanceFrequency());
+            double shortest = 1e9;
+            for (std::size_t i = at.size() - 600; i < at.size(); ++i) {
+                shortest = std::min(shortest, (at[i] - at[i - 1]) * 1000.0 / rate);
+            }
+            const double mean = (at.back() - at[at.size() - 601]) * 1000.0 / rate / 600;
+            std::printf("title_gaps 600 shortest_ms %.3f mean_ms %.3f fps %.2f\n", shortest, mean,
+                        1000.0 / mean);
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "updraft-cpu: " << error.what() << '\n';
+        return 1;
+    }
+}

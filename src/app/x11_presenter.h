@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gfx/sdl_handles.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace app {
+
+// Shows the game's picture in an X11 window through shared memory without waiting for the X
+// server: SDL's own presenting waits for a round trip to the server on every frame, which costs
+// more than drawing the frame. The frames are drawn on one picture of their own (a sprite's
+// run-length blit is encoded for one target, so the target stays the same); presenting copies the
+// parts to send into one of two shared images in turn, so that it never touches the one the
+// server may still be reading, and sends them. Before an image is written again, the server has
+// said it is done with it.
+class X11_presenter {
+public:
+    // None when the window is not an X11 one or the server has no shared memory for it.
+    static std::unique_ptr<X11_presenter> open(SDL_Window* window, int width, int height);
+    ~X11_presenter();
+    X11_presenter(const X11_presenter&) = delete;
+    X11_presenter& operator=(const X11_presenter&) = delete;
+
+    // The picture to draw the frames on, width × height.
+    SDL_Surface* surface() const { return picture_.get(); }
+    // Sends the window these parts of the picture, or all of it, clipped to the window's size,
+    // and clears what of the window lies beyond the picture when `whole`.
+    void present(bool whole, const std::vector<SDL_Rect>& rects);
+
+    struct Image;
+
+private:
+    X11_presenter() = default;
+    void wait_until_free(Image& image);
+
+    struct Connection;
+    std::unique_ptr<Connection> x_;
+    std::array<std::unique_ptr<Image>, 2> images_;
+    gfx::Surface_ptr picture_;
+    std::size_t next_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,17 @@
+// Built where Xlib and its shared-memory extension are not at hand: SDL presents every frame.
+#include "app/x11_presenter.h"
+
+namespace app {
+
+struct X11_presenter::Connection {};
+struct X11_presenter::Image {};
+
+std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int) {
+    return nullptr;
+}
+
+X11_presenter::~X11_presenter() = default;
+
+void X11_presenter::present(bool, const std::vector<SDL_Rect>&) {}
+
+} // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+class Damage;
+
+// Where a frame is drawn: the surface, and the damage list that notes what is drawn on it, if
+// any. A bare surface converts to a canvas that notes nothing.
+struct Canvas {
+    Canvas(SDL_Surface* surface, Damage* damage = nullptr) : surface(surface), damage(damage) {}
+
+    SDL_Surface* surface;
+    Damage* damage;
+};
+
+// The parts of a window that a frame may have changed since the frame before it, found from what
+// the two frames drew: every drawing is noted with its place and what it showed (an image, and a
+// version of it that changes whenever its pixels do). A pixel can only differ between the frames
+// where the n-th drawing of one frame differs from the n-th of the other, so those drawings' old
+// and new places are all that changed. A frame with no frame before it changes everything.
+class Damage {
+public:
+    // Starts a frame on `surface`; the frame drawn since the previous start becomes the one to
+    // compare with.
+    Canvas begin(SDL_Surface* surface);
+    void note(const SDL_Rect& place, const void* image, std::uint64_t version = 0);
+    // Compares the frame with the one before it, within a window of `width` × `height`.
+    void finish(int width, int height);
+
+    // After finish: the whole window changed; otherwise only `rects()`, maybe none.
+    bool whole() const { return whole_; }
+    const std::vector<SDL_Rect>& rects() const { return rects_; }
+
+    // Past this many rectangles, or this share of the window, presenting it whole is cheaper.
+    static constexpr std::size_t max_rects = 24;
+    static constexpr double max_share = 0.5;
+
+private:
+    struct Drawing {
+        SDL_Rect place;
+        const void* image;
+        std::uint64_t version;
+    };
+    void add(SDL_Rect rect);
+
+    std::vector<Drawing> drawn_;
+    std::vector<Drawing> previous_;
+    bool have_previous_ = false;
+    bool started_ = false;
+    bool whole_ = true;
+    SDL_Rect window_{};
+    std::vector<SDL_Rect> rects_;
+};
+
+} // namespace gfx

@@ -1,0 +1,278 @@
+#include "app/sdl_platform.h"
+#include "autopilot.h"
+#include "gfx/damage.h"
+#include "harness.h"
+#include "obstacles/constants.h"
+#include "obstacles/counter.h"
+#include "screens/game_over.h"
+#include "screens/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using obstacles::Constants;
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::string text_of(const SDL_Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
+           " x " + std::to_string(r.h) + ")";
+}
+
+// Two frames noted on one damage list, each a list of (place, image, version), on a 100 × 100
+// window.
+struct Drawing {
+    SDL_Rect place;
+    int image;
+    std::uint64_t version = 0;
+};
+
+gfx::Damage after_two_frames(const std::vector<Drawing>& first,
+                             const std::vector<Drawing>& second) {
+    static const int images[4] = {};
+    gfx::Damage damage;
+    for (const auto* frame : {&first, &second}) {
+        damage.begin(nullptr);
+        for (const Drawing& d : *frame) {
+            damage.note(d.place, &images[d.image], d.version);
+        }
+        damage.finish(100, 100);
+    }
+    return damage;
+}
+
+TEST(Damage, names_the_old_and_new_places_of_what_changed_and_nothing_else) {
+    const SDL_Rect window{0, 0, 100, 100};
+    const SDL_Rect a{10, 10, 5, 5};
+    const SDL_Rect b{50, 50, 5, 5};
+    struct Case {
+        const char* name;
+        std::vector<Drawing> first;
+        std::vector<Drawing> second;
+        std::vector<SDL_Rect> rects; // in any order; none with `whole`
+        bool whole = false;
+    };
+    const Case cases[] = {
+        {"nothing changed", {{window, 0}, {a, 1}}, {{window, 0}, {a, 1}}, {}},
+        {"moved by one pixel: both places, merged",
+         {{a, 1}},
+         {{{11, 10, 5, 5}, 1}},
+         {{10, 10, 6, 5}}},
+        {"moved far: both places apart", {{a, 1}}, {{b, 1}}, {a, b}},
+        {"another image at the same place", {{a, 1}}, {{a, 2}}, {a}},
+        {"a new version of the same image", {{a, 1, 1}}, {{a, 1, 2}}, {a}},
+        {"one drawing more", {{a, 1}}, {{a, 1}, {b, 2}}, {b}},
+        {"one drawing fewer", {{a, 1}, {b, 2}}, {{a, 1}}, {b}},
+        {"partly outside the window: clipped",
+         {{{-3, 98, 5, 5}, 1}},
+         {{{-3, 97, 5, 5}, 1}},
+         {{0, 97, 2, 3}}},
+        {"wholly outside the window: nothing", {{{200, 0, 5, 5}, 1}}, {{{190, 0, 5, 5}, 1}}, {}},
+        {"the background changed: all of it", {{window, 0, 1}}, {{window, 0, 2}}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const gfx::Damage damage = after_two_frames(c.first, c.second);
+        EXPECT_EQ(damage.whole(), c.whole);
+        if (c.whole) {
+            continue;
+        }
+        ASSERT_EQ(damage.rects().size(), c.rects.size());
+        for (const SDL_Rect& want : c.rects) {
+            bool found = false;
+            for (const SDL_Rect& got : damage.rects()) {
+                found |= same_rect(got, want);
+            }
+            EXPECT_TRUE(found) << "missing " << text_of(want);
+        }
+    }
+}
+
+TEST(Damage, a_first_frame_and_too_many_rectangles_are_the_whole_window) {
+    gfx::Damage damage;
+    damage.begin(nullptr);
+    damage.finish(100, 100);
+    EXPECT_TRUE(damage.whole()) << "first frame";
+    damage.begin(nullptr);
+    damage.finish(100, 100);
+    EXPECT_FALSE(damage.whole());
+
+    // Apart from each other, moving each frame: twice the limit of rectangles.
+    std::vector<Drawing> first;
+    std::vector<Drawing> second;
+    for (int i = 0; i < static_cast<int>(gfx::Damage::max_rects); ++i) {
+        first.push_back({{(i % 10) * 10, (i / 10) * 10, 2, 2}, 1});
+        second.push_back({{(i % 10) * 10 + 5, (i / 10) * 10 + 5, 2, 2}, 1});
+    }
+    EXPECT_TRUE(after_two_frames(first, second).whole()) << "too many rectangles";
+    EXPECT_TRUE(after_two_frames({{{0, 0, 60, 100}, 1}}, {{{0, 0, 60, 100}, 2}}).whole())
+        << "more than half the window";
+}
+
+// The first pixel that differs between two frames outside every presented rectangle.
+std::optional<std::string> missed_pixel(const std::vector<std::uint8_t>& before,
+                                        const std::vector<std::uint8_t>& after, int width,
+                                        int height, const std::vector<SDL_Rect>& rects) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t at = y * row;
+        if (std::memcmp(before.data() + at, after.data() + at, row) == 0) {
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (std::memcmp(before.data() + at + x * 4, after.data() + at + x * 4, 4) == 0) {
+                continue;
+            }
+            const SDL_Point p{x, y};
+            bool inside = false;
+            for (const SDL_Rect& r : rects) {
+                inside |= SDL_PointInRect(&p, &r) == SDL_TRUE;
+            }
+            if (!inside) {
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Checks every present of a platform: each frame's pixels differ from the previous frame's only
+// inside the presented rectangles, and a screen's first frame presents the whole window.
+class Present_checker {
+public:
+    explicit Present_checker(harness::Scripted_platform& platform) {
+        platform.on_present = [this, &platform](const gfx::Damage& damage) {
+            check(platform.surface(), damage);
+        };
+    }
+
+    int frames = 0;
+    int whole_frames = 0;
+    int empty_frames = 0;
+    int failures = 0;
+
+private:
+    void check(SDL_Surface* screen, const gfx::Damage& damage) {
+        ++frames;
+        std::vector<std::uint8_t> now = harness::snapshot(screen);
+        if (&damage != screen_) {
+            screen_ = &damage;
+            if (!damage.whole()) {
+                fail("a screen's first frame is not presented whole");
+            }
+        }
+        if (damage.whole()) {
+            ++whole_frames;
+        } else {
+            empty_frames += damage.rects().empty();
+            const std::optional<std::string> missed =
+                missed_pixel(previous_, now, screen->w, screen->h, damage.rects());
+            if (missed) {
+                fail("pixel " + *missed + " changed outside the presented rectangles");
+            }
+        }
+        previous_ = std::move(now);
+    }
+    void fail(const std::string& what) {
+        // One report per fault is enough to see it; the count tells how often.
+        if (failures++ < 5) {
+            ADD_FAILURE() << "frame " << frames << ": " << what;
+        }
+    }
+
+    const gfx::Damage* screen_ = nullptr;
+    std::vector<std::uint8_t> previous_;
+};
+
+// Whole games through the real screen loop, over every kind of wave, each kind also when it
+// follows the previous one and with the character dying in it.
+TEST(Damage, every_changed_pixel_of_whole_games_lies_in_a_presented_rectangle) {
+    harness::In_scratch_dir inside;
+    obstacles::Random random(20240611);
+    autopilot::Autoplay play(10);
+    // The second game dies in its first wave, the first after a whole round of the cycle.
+    play.give_up_after = [](int index) { return index == 0 ? 5 : 0; };
+    play.stop = [](const std::vector<autopilot::Game_record>& played) {
+        return played.size() >= 2;
+    };
+    std::set<autopilot::Kind> kinds;
+    play.after_frame = [&](const play::Game& game) {
+        kinds.insert(autopilot::kind_of(*game.mode));
+    };
+    Present_checker checker(play.platform);
+    play.run(harness::screen(), harness::assets(), random);
+    EXPECT_EQ(checker.failures, 0);
+    EXPECT_EQ(kinds.size(), obstacles::kinds.size()) << "not every kind of wave was played";
+    ASSERT_EQ(play.games.size(), 2u);
+    // Title, play and game over, twice, and the third title screen.
+    EXPECT_GE(checker.whole_frames, 7);
+    EXPECT_LT(checker.whole_frames, checker.frames / 10) << "too many frames presented whole";
+    std::printf("%d frames, %d presented whole, %d with nothing to present\n", checker.frames,
+                checker.whole_frames, checker.empty_frames);
+}
+
+TEST(Damage, still_screens_present_their_first_frame_whole_and_nothing_after_it) {
+    harness::In_scratch_dir cwd;
+    harness::Scripted_platform platform;
+    Present_checker checker(platform);
+    play::Frame_clock clock(platform);
+    const obstacles::Counter counter;
+    screens::Main_menu menu(platform, harness::assets());
+    screens::GameOver game_over(platform, harness::assets(), counter);
+    for (int frame = 0; frame < 4; ++frame) {
+        menu.update(harness::screen(), clock, Constants{});
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+        game_over.update(harness::screen(), clock, Constants{});
+    }
+    EXPECT_EQ(checker.failures, 0);
+    EXPECT_EQ(checker.whole_frames, 2);
+    EXPECT_EQ(checker.empty_frames, 6);
+}
+
+// With SDL's dummy driver, whose window surface SDL makes anew when the window's size changes.
+TEST(Sdl_platform, a_window_of_another_size_gets_the_game_picture_at_its_top_left_whole) {
+    app::Sdl_window& window = harness::session().window;
+    app::Sdl_platform platform(window);
+    struct Case {
+        int w;
+        int h;
+    };
+    for (const Case c : {Case{700, 400}, Case{1200, 700}, Case{1000, 600}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        SDL_SetWindowSize(window.get(), c.w, c.h);
+        platform.done_with_game();
+        SDL_Surface* picture = platform.surface();
+        ASSERT_EQ(picture->w, 1000);
+        ASSERT_EQ(picture->h, 600);
+        EXPECT_EQ(picture == window.surface(), c.w == 1000 && c.h == 600);
+        screens::Main_menu menu(platform, harness::assets());
+        menu.display(picture, Constants{});
+        // A second frame that changes nothing presents nothing, so only the first one can
+        // have brought the picture into the new window surface.
+        menu.display(platform.surface(), Constants{});
+        SDL_Surface* shown = window.surface();
+        ASSERT_EQ(shown->w, c.w);
+        for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{5, 170}, SDL_Point{100, 320},
+                                  SDL_Point{std::min(c.w, 1000) - 1, std::min(c.h, 600) - 1}}) {
+            EXPECT_TRUE(harness::same_rgb(harness::colour_at(shown, p.x, p.y),
+                                          harness::colour_at(picture, p.x, p.y)))
+                << "at (" << p.x << ", " << p.y << ")";
+        }
+        if (c.w > 1000) {
+            const SDL_Color outside = harness::colour_at(shown, 1100, 650);
+            EXPECT_TRUE(harness::same_rgb(outside, SDL_Color{0, 0, 0, 255}));
+        }
+    }
+}
+
+} // namespace
