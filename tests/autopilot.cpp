@@ -277,4 +277,10 @@ void Autoplay::run(SDL_Surface* screen, const obstacles::Assets& assets,
     }
 }
 
+void play_every_wave(Autoplay& play, std::set<Kind>& kinds) {
+    play.give_up_after = [](int index) { return index == 0 ? 5 : 0; };
+    play.stop = [](const std::vector<Game_record>& played) { return played.size() >= 2; };
+    play.after_frame = [&kinds](const play::Game& game) { kinds.insert(kind_of(*game.mode)); };
+}
+
 } // namespace autopilot

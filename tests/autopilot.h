@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,5 +96,10 @@ private:
     bool playing_ = false;
     std::uint64_t game_start_ = 0;
 };
+
+// Sets `play` up for two games that between them play every kind of wave, each kind also after
+// the one before it, and die in a wave: the first gives up after a whole round of the cycle, the
+// second in its first wave. Every kind played is added to `kinds`.
+void play_every_wave(Autoplay& play, std::set<Kind>& kinds);
 
 } // namespace autopilot

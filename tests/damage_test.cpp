@@ -199,15 +199,8 @@ TEST(Damage, every_changed_pixel_of_whole_games_lies_in_a_presented_rectangle) {
     harness::In_scratch_dir inside;
     obstacles::Random random(20240611);
     autopilot::Autoplay play(10);
-    // The second game dies in its first wave, the first after a whole round of the cycle.
-    play.give_up_after = [](int index) { return index == 0 ? 5 : 0; };
-    play.stop = [](const std::vector<autopilot::Game_record>& played) {
-        return played.size() >= 2;
-    };
     std::set<autopilot::Kind> kinds;
-    play.after_frame = [&](const play::Game& game) {
-        kinds.insert(autopilot::kind_of(*game.mode));
-    };
+    autopilot::play_every_wave(play, kinds);
     Present_checker checker(play.platform);
     play.run(harness::screen(), harness::assets(), random);
     EXPECT_EQ(checker.failures, 0);

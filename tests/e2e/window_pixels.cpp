@@ -87,14 +87,8 @@ TEST(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wa
 
     obstacles::Random random(20240611);
     autopilot::Autoplay play(10);
-    play.give_up_after = [](int index) { return index == 0 ? 5 : 0; };
-    play.stop = [](const std::vector<autopilot::Game_record>& played) {
-        return played.size() >= 2;
-    };
     std::set<autopilot::Kind> kinds;
-    play.after_frame = [&](const play::Game& game) {
-        kinds.insert(autopilot::kind_of(*game.mode));
-    };
+    autopilot::play_every_wave(play, kinds);
     int frames = 0;
     int compared = 0;
     int failures = 0;
