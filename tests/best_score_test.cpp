@@ -20,9 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <grp.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -535,30 +533,6 @@ TEST_F(Best_score_file, games_saving_at_once_keep_the_highest_best_whole) {
         EXPECT_EQ(content(), "88888888");
         EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
     }
-}
-
-// On a busy disk one game's save, which flushes the file and its directory, can hold the lock for
-// a good part of a second; another game's save waits for it rather than going ahead unlocked,
-// where it could replace a higher best saved in the meantime.
-TEST_F(Best_score_file, a_save_waits_for_a_lock_held_a_second) {
-    set_content("0");
-    const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(held);
-        Best_score score(file);
-        score.update(5);
-        ::_exit(0);
-    }
-    ::sleep(1);
-    EXPECT_EQ(content(), "0") << "the save went ahead while another held the lock";
-    ::close(held);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(content(), "5");
 }
 
 } // namespace

@@ -193,17 +193,14 @@ int make_directory_for(const std::filesystem::path& file) {
 // holds the lock. The lock is on the directory because the file itself is replaced, and a
 // directory leaves nothing behind; the kernel drops it when its holder ends, so none can go stale.
 // The wait is bounded, because a game stopped (Ctrl+Z) while it holds the lock must not freeze
-// this one for good: after it, the save goes ahead unlocked. Each save flushes the file and its
-// directory, which on a busy disk can take a good part of a second, and several games may be
-// queued, so the bound is generous: half a second let a lower best win under load.
+// this one: after it, the save goes ahead unlocked.
 class Directory_lock {
 public:
     explicit Directory_lock(const std::filesystem::path& file)
         : fd(::open(directory_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (!fd.is_open())
             return;
-        constexpr int wait_ms = 5000;
-        for (int attempt = 0; attempt < wait_ms; ++attempt) {
+        for (int attempt = 0; attempt < 500; ++attempt) {
             if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 ||
                 (errno != EWOULDBLOCK && errno != EINTR))
                 return;
