@@ -508,15 +508,18 @@ TEST_F(Best_score_file, games_saving_at_once_keep_the_highest_best_whole) {
         set_content("0");
         std::shuffle(bests.begin(), bests.end(), random);
         int start[2];
+        int ready[2];
         ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(ready), 0);
         std::vector<pid_t> children;
         for (const int best : bests) {
             const pid_t child = ::fork();
             if (child == 0) {
                 ::close(start[1]);
-                char go;
-                // Every game has read the old best before any saves.
+                ::close(ready[0]);
+                char go = 0;
                 Best_score score(file);
+                [[maybe_unused]] const ssize_t told = ::write(ready[1], &go, 1);
                 [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);
                 score.update(best);
                 ::_exit(0);
@@ -524,6 +527,16 @@ TEST_F(Best_score_file, games_saving_at_once_keep_the_highest_best_whole) {
             children.push_back(child);
         }
         ::close(start[0]);
+        ::close(ready[1]);
+        // Every game has read the old best before any saves: a game reading after another's
+        // save would hold a best it never beat, which no game-over screen saves over.
+        for (std::size_t read_so_far = 0; read_so_far < bests.size();) {
+            char byte;
+            const ssize_t got = ::read(ready[0], &byte, 1);
+            ASSERT_EQ(got, 1) << "a game ended before it read the best";
+            ++read_so_far;
+        }
+        ::close(ready[0]);
         ::close(start[1]);
         for (const pid_t child : children) {
             int status = 0;
