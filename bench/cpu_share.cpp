@@ -10,13 +10,10 @@
 #include "obstacles/constants.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,20 +66,18 @@ int main(int argc, char** argv) {
         std::cerr << "usage: updraft-cpu play|title SECONDS\n";
         return 2;
     }
-    if (chdir(UPDRAFT_GAME_DIR) != 0) {
-        std::cerr << "updraft-cpu: " << UPDRAFT_GAME_DIR << ": cannot enter the game directory ("
-                  << std::strerror(errno) << ")\n";
-        return 1;
-    }
     try {
         const obstacles::Constants constants;
         app::Sdl_window window(constants.width_window, constants.height_window);
-        const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
+        const obstacles::Assets assets = obstacles::load_assets(
+            *window.surface()->format, obstacles::Drawing::fast, UPDRAFT_GAME_DIR);
         Steered_platform platform(window, what == "play", SDL_GetTicks64() + 1000ULL * seconds);
         obstacles::Random random(1);
-        app::run_screens(platform, assets, random, [&](const play::Game&) {
-            platform.decide(SDL_GetTicks64() / 200 % 2 == 0);
-        });
+        // No best score is kept: the games played here are no player's, and the game's data
+        // directory, which an install copies, must not gain a file.
+        app::run_screens(
+            platform, assets, random,
+            [&](const play::Game&) { platform.decide(SDL_GetTicks64() / 200 % 2 == 0); }, {});
         std::printf("play_frames %ld\n", platform.play_frames);
         // The spacing of the last 600 presented frames, on SDL's finest clock.
         const auto& at = platform.presents;
