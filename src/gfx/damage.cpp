@@ -6,19 +6,9 @@ namespace gfx {
 
 namespace {
 
-bool same(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
 // Overlapping or side by side.
 bool touch(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
-
-SDL_Rect bounds(const SDL_Rect& a, const SDL_Rect& b) {
-    const int x = std::min(a.x, b.x);
-    const int y = std::min(a.y, b.y);
-    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
 } // namespace
@@ -48,8 +38,8 @@ void Damage::finish(int width, int height) {
     for (std::size_t i = 0; i < n; ++i) {
         const Drawing* now = i < drawn_.size() ? &drawn_[i] : nullptr;
         const Drawing* before = i < previous_.size() ? &previous_[i] : nullptr;
-        if (now && before && same(now->place, before->place) && now->image == before->image &&
-            now->version == before->version) {
+        if (now && before && SDL_RectEquals(&now->place, &before->place) &&
+            now->image == before->image && now->version == before->version) {
             continue;
         }
         if (now) {
@@ -77,7 +67,8 @@ void Damage::add(SDL_Rect rect) {
     // Merged with whatever it touches, again and again, until it touches nothing kept.
     for (std::size_t i = 0; i < rects_.size();) {
         if (touch(inside, rects_[i])) {
-            inside = bounds(inside, rects_[i]);
+            const SDL_Rect kept = inside;
+            SDL_UnionRect(&kept, &rects_[i], &inside);
             rects_[i] = rects_.back();
             rects_.pop_back();
             i = 0;
