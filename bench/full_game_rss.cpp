@@ -79,8 +79,7 @@ private:
 int main() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     namespace fs = std::filesystem;
-    // The game-over screen writes the best score into the working directory: give it a scratch
-    // one holding links to the art and the font.
+    // The game-over screen keeps its best score in a scratch directory, not a player's.
     std::string scratch = (fs::temp_directory_path() / "updraft-rss-XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
         std::cerr << "updraft-rss: cannot make a scratch directory (" << std::strerror(errno)
@@ -89,16 +88,13 @@ int main() {
     }
     int status = 0;
     try {
-        fs::create_directory_symlink(fs::path(UPDRAFT_GAME_DIR) / "assets",
-                                     fs::path(scratch) / "assets");
-        fs::create_symlink(fs::path(UPDRAFT_GAME_DIR) / "font.ttf", fs::path(scratch) / "font.ttf");
-        fs::current_path(scratch);
         const obstacles::Constants constants;
         app::Sdl_window window(constants.width_window, constants.height_window);
-        const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
+        const obstacles::Assets assets = obstacles::load_assets(
+            *window.surface()->format, obstacles::Drawing::fast, UPDRAFT_GAME_DIR);
         Scripted_platform platform(window);
         obstacles::Random random(1);
-        app::run_screens(platform, assets, random);
+        app::run_screens(platform, assets, random, {}, fs::path(scratch) / "best_score.txt");
         if (!platform.reached_game_over()) {
             throw std::runtime_error("the game did not end within the frame limit");
         }
