@@ -38,7 +38,8 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The same pixel format on both sides: a row at a time.
+// The same pixel format on both sides: a row at a time. SDL_BlitSurface does the same job but
+// measured over twice as slow here on the large parts of a wall wave.
 void copy(const SDL_Surface& from, SDL_Surface& to, const SDL_Rect& r) {
     const auto* source = static_cast<const std::uint8_t*>(from.pixels);
     auto* target = static_cast<std::uint8_t*>(to.pixels);
