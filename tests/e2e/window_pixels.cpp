@@ -5,6 +5,7 @@
 
 #include "app/sdl_platform.h"
 #include "autopilot.h"
+#include "gfx/sdl_handles.h"
 #include "harness.h"
 #include "obstacles/assets.h"
 
@@ -93,16 +94,20 @@ TEST(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wa
     int compared = 0;
     int failures = 0;
     play.platform.on_present = [&](const gfx::Damage& damage) {
+        // Every frame presented whole, and a few others in between. The frame is kept as drawn:
+        // once presented, the surface is the next frame's to draw on.
+        const bool compare = ++frames % 7 == 0 || damage.whole();
+        const gfx::Surface_ptr drawn(compare ? SDL_DuplicateSurface(real.surface()) : nullptr);
         real.present(damage);
         // The window system's events, an expose among them.
         real.done_with_game();
-        // Every frame presented whole, and a few others in between.
-        if (++frames % 7 != 0 && !damage.whole()) {
+        if (!compare) {
             return;
         }
+        ASSERT_TRUE(drawn) << SDL_GetError();
         ++compared;
         const std::optional<std::string> differs =
-            first_difference(display, x_window, real.surface());
+            first_difference(display, x_window, drawn.get());
         if (differs && failures++ < 5) {
             ADD_FAILURE() << "frame " << frames << ": the window differs from the game at "
                           << *differs;
