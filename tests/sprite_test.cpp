@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,5 +86,41 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         Header_case{"info_header_top_down", harness::bmp_bytes_claiming(2, -2), false, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A keyed 6 × 4 sprite with black, transparent pixels at `holes`: its core is the largest run of
+// whole columns or whole rows without one.
+TEST(Sprite, the_core_is_the_largest_band_of_whole_rows_or_columns_without_a_transparent_pixel) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Point> holes;
+        SDL_Rect core;
+    };
+    const Case cases[] = {
+        {"no hole: all of it", {}, {0, 0, 6, 4}},
+        {"holes in the side columns: the columns between", {{0, 1}, {5, 3}}, {1, 0, 4, 4}},
+        {"a hole in the top row: the rows below, more than the columns beside it",
+         {{2, 0}},
+         {0, 1, 6, 3}},
+        {"holes everywhere: none", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {5, 1}}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::Surface_ptr surface(
+            SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, SDL_PIXELFORMAT_RGB888));
+        ASSERT_TRUE(surface);
+        SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 200, 10, 10));
+        for (const SDL_Point& p : c.holes) {
+            const SDL_Rect pixel{p.x, p.y, 1, 1};
+            SDL_FillRect(surface.get(), &pixel, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        gfx::Sprite sprite(std::move(surface));
+        sprite.set_colour_key();
+        const SDL_Rect& core = sprite.core();
+        EXPECT_EQ(core.x, c.core.x);
+        EXPECT_EQ(core.y, c.core.y);
+        EXPECT_EQ(core.w, c.core.w);
+        EXPECT_EQ(core.h, c.core.h);
+    }
+}
 
 } // namespace

@@ -189,7 +189,7 @@ SDL_Surface* Sdl_platform::surface() {
 
 void Sdl_platform::present(const gfx::Damage& damage) {
     if (presenter_) {
-        presenter_->present(whole_ || damage.whole(), damage.rects());
+        presenter_->present(damage, whole_);
         whole_ = false;
         return;
     }
@@ -220,6 +220,12 @@ void Sdl_platform::present(const gfx::Damage& damage) {
     }
     whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
                                           static_cast<int>(rects_.size())) != 0;
+}
+
+void Sdl_platform::wait_until_shown() {
+    if (presenter_) {
+        presenter_->wait_until_shown();
+    }
 }
 
 std::uint64_t Sdl_platform::random_seed() {

@@ -65,6 +65,9 @@ public:
     void pause_fine(std::uint64_t count) override;
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
+    // Returns once the window system has shown every frame presented so far, for a reader of the
+    // window's pixels on a connection of its own.
+    void wait_until_shown();
 
     // Differs on every run.
     static std::uint64_t random_seed();

@@ -7,12 +7,18 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace app {
 
 struct X11_presenter::Connection {
+    ~Connection() {
+        if (display) {
+            XCloseDisplay(display);
+        }
+    }
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
@@ -23,7 +29,6 @@ struct X11_presenter::Image {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
     bool attached = false;
-    gfx::Surface_ptr surface;
     // The request number of this image's last put, and whether the server may still be reading
     // it: until the server has handled that request.
     unsigned long last_put = 0;
@@ -38,15 +43,15 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The same pixel format on both sides: a row at a time. SDL_BlitSurface does the same job but
-// measured over twice as slow here on the large parts of a wall wave.
-void copy(const SDL_Surface& from, SDL_Surface& to, const SDL_Rect& r) {
-    const auto* source = static_cast<const std::uint8_t*>(from.pixels);
-    auto* target = static_cast<std::uint8_t*>(to.pixels);
+// The rows of `r`, one after another from `to`: a part as narrow as the strip beside a moved wall
+// then fills a few whole cache lines of the shared memory, where its rows at the window's pitch
+// would each touch lines of their own, and writing memory that the server reads costs by the line.
+void pack(const SDL_Surface& from, const SDL_Rect& r, char* to) {
+    const auto* source = static_cast<const char*>(from.pixels);
     const std::size_t bytes = static_cast<std::size_t>(r.w) * 4;
     for (int y = r.y; y < r.y + r.h; ++y) {
-        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * to.pitch + r.x * 4,
-                    source + static_cast<std::ptrdiff_t>(y) * from.pitch + r.x * 4, bytes);
+        std::memcpy(to, source + static_cast<std::ptrdiff_t>(y) * from.pitch + r.x * 4, bytes);
+        to += bytes;
     }
 }
 
@@ -58,21 +63,25 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return nullptr;
     }
-    Display* display = info.info.x11.display;
-    if (!XShmQueryExtension(display)) {
-        return nullptr;
-    }
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) {
-        return nullptr;
-    }
     std::unique_ptr<X11_presenter> presenter(new X11_presenter);
     presenter->width_ = width;
     presenter->height_ = height;
     presenter->x_ = std::make_unique<Connection>();
     Connection& x = *presenter->x_;
-    x.display = display;
+    x.display = XOpenDisplay(DisplayString(info.info.x11.display));
+    Display* display = x.display;
+    if (!display || !XShmQueryExtension(display)) {
+        return nullptr;
+    }
     x.window = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, x.window, &attributes)) {
+        return nullptr;
+    }
+    presenter->window_width_ = attributes.width;
+    presenter->window_height_ = attributes.height;
+    // Its size, as it changes.
+    XSelectInput(display, x.window, StructureNotifyMask);
     x.completion = XShmGetEventBase(display) + ShmCompletion;
     for (auto& slot : presenter->images_) {
         slot = std::make_unique<Image>();
@@ -105,20 +114,12 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
             return nullptr;
         }
         image.attached = true;
-        const Uint32 format =
-            SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(image.image->red_mask),
-                                       static_cast<Uint32>(image.image->green_mask),
-                                       static_cast<Uint32>(image.image->blue_mask), 0);
-        image.surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(
-            image.image->data, width, height, 32, image.image->bytes_per_line, format));
-        if (!image.surface) {
-            return nullptr;
-        }
-        SDL_SetSurfaceBlendMode(image.surface.get(), SDL_BLENDMODE_NONE);
     }
-    Image& first = *presenter->images_[0];
-    presenter->picture_.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, first.surface->format->format));
+    const XImage& first = *presenter->images_[0]->image;
+    const Uint32 format = SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(first.red_mask),
+                                                     static_cast<Uint32>(first.green_mask),
+                                                     static_cast<Uint32>(first.blue_mask), 0);
+    presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
     if (!presenter->picture_) {
         return nullptr;
     }
@@ -129,7 +130,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
 }
 
 X11_presenter::~X11_presenter() {
-    if (!x_) {
+    if (!x_ || !x_->display) {
         return;
     }
     for (auto& slot : images_) {
@@ -179,10 +180,64 @@ void X11_presenter::wait_until_free(Image& image) {
     image.busy = false;
 }
 
-void X11_presenter::present(bool whole, const std::vector<SDL_Rect>& rects) {
-    Image& image = *images_[next_];
-    wait_until_free(image);
+void X11_presenter::wait_until_shown() {
+    XSync(x_->display, False);
+}
+
+void X11_presenter::read_events() {
+    // Only what has come in with the wait for the image: reading the connection costs a call to
+    // the system on every frame.
     Display* display = x_->display;
+    while (XEventsQueued(display, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == GraphicsExpose) {
+            moves_failed_ = true;
+        } else if (event.type == ConfigureNotify && event.xconfigure.window == x_->window) {
+            window_width_ = event.xconfigure.width;
+            window_height_ = event.xconfigure.height;
+        }
+    }
+}
+
+void X11_presenter::present(const gfx::Damage& damage, bool whole) {
+    Image& image = *images_[next_];
+    next_ = (next_ + 1) % images_.size();
+    wait_until_free(image);
+    read_events();
+    if (moves_failed_) {
+        moves_failed_ = false;
+        whole = true;
+        without_moves_ = frames_without_moves;
+    }
+    const gfx::Damage::Move_plan& plan = damage.move_plan();
+    // A window smaller than the picture has no pixels to move from beyond its edges.
+    if (!whole && !plan.whole && without_moves_ == 0 && window_width_ >= width_ &&
+        window_height_ >= height_) {
+        send(image, false, plan.moves, plan.rects);
+        return;
+    }
+    without_moves_ = std::max(0, without_moves_ - 1);
+    send(image, whole || damage.whole(), {}, damage.rects());
+}
+
+void X11_presenter::send(Image& image, bool whole, const std::vector<gfx::Damage::Move>& moves,
+                         const std::vector<SDL_Rect>& rects) {
+    Display* display = x_->display;
+    const SDL_Rect bounds{0, 0, width_, height_};
+    std::vector<SDL_Rect> parts;
+    std::size_t bytes = 0;
+    for (const SDL_Rect& rect : whole ? std::vector<SDL_Rect>{bounds} : rects) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&rect, &bounds, &inside)) {
+            parts.push_back(inside);
+            bytes += static_cast<std::size_t>(inside.w) * inside.h * 4;
+        }
+    }
+    // Parts that overlap may come to more than the image holds.
+    if (bytes > static_cast<std::size_t>(width_) * height_ * 4) {
+        return send(image, true, {}, {});
+    }
     if (whole) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, x_->window, &attributes)) {
@@ -198,23 +253,32 @@ void X11_presenter::present(bool whole, const std::vector<SDL_Rect>& rects) {
             }
         }
     }
-    const std::vector<SDL_Rect> all{{0, 0, width_, height_}};
-    const std::vector<SDL_Rect>& parts = whole ? all : rects;
+    for (const gfx::Damage::Move& move : moves) {
+        XCopyArea(display, x_->window, x_->window, x_->gc, move.from.x, move.from.y,
+                  static_cast<unsigned>(move.from.w), static_cast<unsigned>(move.from.h), move.to.x,
+                  move.to.y);
+    }
+    char* next = image.segment.shmaddr;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const SDL_Rect& r = parts[i];
-        copy(*picture_, *image.surface, r);
+        pack(*picture_, r, next);
+        // The same segment, seen as an image of just this part.
+        XImage part = *image.image;
+        part.width = r.w;
+        part.height = r.h;
+        part.bytes_per_line = r.w * 4;
+        part.data = next;
+        next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
         image.last_put = NextRequest(display);
         // Only the last put of the frame asks to be told when it is done: the server handles a
         // client's requests in order.
-        XShmPutImage(display, x_->window, x_->gc, image.image, r.x, r.y, r.x, r.y,
-                     static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
-                     i + 1 == parts.size() ? True : False);
+        XShmPutImage(display, x_->window, x_->gc, &part, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
+                     static_cast<unsigned>(r.h), i + 1 == parts.size() ? True : False);
     }
-    if (!parts.empty()) {
-        image.busy = true;
+    image.busy = !parts.empty();
+    if (!parts.empty() || !moves.empty()) {
         XFlush(display);
     }
-    next_ = (next_ + 1) % images_.size();
 }
 
 } // namespace app

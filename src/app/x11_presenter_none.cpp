@@ -12,6 +12,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int) {
 
 X11_presenter::~X11_presenter() = default;
 
-void X11_presenter::present(bool, const std::vector<SDL_Rect>&) {}
+void X11_presenter::present(const gfx::Damage&, bool) {}
+void X11_presenter::wait_until_shown() {}
 
 } // namespace app

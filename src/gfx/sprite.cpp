@@ -8,13 +8,62 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace gfx {
 
+namespace {
+
+// The longest run of true values: its start and length.
+std::pair<int, int> longest_run(const std::vector<bool>& values) {
+    std::pair<int, int> best{0, 0};
+    int start = 0;
+    for (int i = 0; i <= static_cast<int>(values.size()); ++i) {
+        if (i == static_cast<int>(values.size()) || !values[i]) {
+            if (i - start > best.second) {
+                best = {start, i - start};
+            }
+            start = i + 1;
+        }
+    }
+    return best;
+}
+
+SDL_Rect opaque_core(SDL_Surface& surface, Uint32 key) {
+    const SDL_PixelFormat& format = *surface.format;
+    if (format.BytesPerPixel != 4 || SDL_MUSTLOCK(&surface)) {
+        return {};
+    }
+    const Uint32 colour = format.Rmask | format.Gmask | format.Bmask;
+    std::vector<bool> columns(surface.w, true);
+    std::vector<bool> rows(surface.h, true);
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface.pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] & colour) == (key & colour)) {
+                columns[x] = false;
+                rows[y] = false;
+            }
+        }
+    }
+    const auto [x, w] = longest_run(columns);
+    const auto [y, h] = longest_run(rows);
+    if (static_cast<long>(w) * surface.h >= static_cast<long>(h) * surface.w) {
+        return w > 0 ? SDL_Rect{x, 0, w, surface.h} : SDL_Rect{};
+    }
+    return {0, y, surface.w, h};
+}
+
+} // namespace
+
 void Sprite::set_colour_key() {
-    SDL_SetColorKey(surface_.get(), SDL_TRUE, SDL_MapRGB(surface_->format, 0, 0, 0));
+    const Uint32 key = SDL_MapRGB(surface_->format, 0, 0, 0);
+    SDL_SetColorKey(surface_.get(), SDL_TRUE, key);
     keyed_ = true;
+    core_ = opaque_core(*surface_, key);
 }
 
 void Sprite::enable_rle() {
@@ -105,10 +154,10 @@ SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {
     return place;
 }
 
-void draw(Canvas canvas, SDL_Surface* image, double x, double y) {
+void draw(Canvas canvas, SDL_Surface* image, double x, double y, const SDL_Rect& core) {
     const SDL_Rect place = draw(canvas.surface, image, x, y);
     if (canvas.damage) {
-        canvas.damage->note(place, image);
+        canvas.damage->note(place, image, 0, core);
     }
 }
 

@@ -14,12 +14,16 @@ namespace gfx {
 class Sprite {
 public:
     Sprite() = default;
-    explicit Sprite(Surface_ptr surface) : surface_(std::move(surface)) {}
+    explicit Sprite(Surface_ptr surface)
+        : surface_(std::move(surface)), core_{0, 0, surface_->w, surface_->h} {}
 
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     bool keyed() const { return keyed_; }
     SDL_Surface* surface() const { return surface_.get(); }
+    // A large part of the sprite, all its columns of rows or all its rows of columns, that has no
+    // transparent pixel; maybe empty.
+    const SDL_Rect& core() const { return core_; }
 
     // Makes black (0, 0, 0) transparent.
     void set_colour_key();
@@ -29,6 +33,7 @@ public:
 
 private:
     Surface_ptr surface_;
+    SDL_Rect core_{};
     bool keyed_ = false;
 };
 
@@ -46,10 +51,11 @@ Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format);
 // Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
 // returns the place it was given, unclipped.
 SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
-// The same, noted in the canvas's damage list as that image.
-void draw(Canvas canvas, SDL_Surface* image, double x, double y);
+// The same, noted in the canvas's damage list as that image, with the part of it that has no
+// transparent pixel.
+void draw(Canvas canvas, SDL_Surface* image, double x, double y, const SDL_Rect& core = {});
 inline void draw(Canvas canvas, const Sprite& sprite, double x, double y) {
-    draw(canvas, sprite.surface(), x, y);
+    draw(canvas, sprite.surface(), x, y, sprite.core());
 }
 
 } // namespace gfx

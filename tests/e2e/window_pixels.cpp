@@ -104,6 +104,8 @@ TEST(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wa
         if (!compare) {
             return;
         }
+        // The game presents on a connection to the X server of its own.
+        real.wait_until_shown();
         ASSERT_TRUE(drawn) << SDL_GetError();
         ++compared;
         const std::optional<std::string> differs =
