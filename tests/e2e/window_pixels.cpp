@@ -108,8 +108,7 @@ TEST(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wa
         real.wait_until_shown();
         ASSERT_TRUE(drawn) << SDL_GetError();
         ++compared;
-        const std::optional<std::string> differs =
-            first_difference(display, x_window, drawn.get());
+        const std::optional<std::string> differs = first_difference(display, x_window, drawn.get());
         if (differs && failures++ < 5) {
             ADD_FAILURE() << "frame " << frames << ": the window differs from the game at "
                           << *differs;
