@@ -162,6 +162,11 @@ TEST(Damage, moves_the_opaque_core_of_what_only_moved_and_sends_the_rest) {
          {{{12, 10, 6, 10}, {15, 10}}},
          {{10, 10, 5, 10}, {21, 10, 2, 10}}},
         {"no core: sent as before", {{a, 1}}, {{a_right, 1}}, {}, {{10, 10, 13, 10}}},
+        {"a core under half the image: sent, not moved",
+         {{a, 1, 0, {0, 0, 4, 10}}},
+         {{a_right, 1, 0, {0, 0, 4, 10}}},
+         {},
+         {{10, 10, 13, 10}}},
         {"covered by a later drawing before: not moved",
          {{a, 1, 0, whole}, {{15, 15, 2, 2}, 2}},
          {{a_right, 1, 0, whole}, {{15, 15, 2, 2}, 2}},
@@ -243,22 +248,33 @@ struct Pixels {
 };
 
 // Random frames of overlapping images, some moving, some changing, some with holes outside their
-// core, drawn in order on a small window: the frame before with the plan applied is the frame.
+// core or nothing outside their bands, drawn in order on a small window: the frame before with the
+// plan applied is the frame.
 TEST(Damage, a_move_plan_turns_the_window_into_the_frame_whatever_overlaps_and_moves) {
     constexpr int size = 64;
     struct Image {
         int w;
         int h;
         SDL_Rect core;
+        std::vector<SDL_Rect> bands{}; // none: all of it
     };
     const Image images[] = {{size, size, {0, 0, size, size}},
                             {12, 9, {0, 0, 12, 9}},
                             {10, 20, {2, 0, 6, 20}},
                             {15, 6, {0, 1, 15, 4}},
-                            {7, 7, {}}};
+                            {7, 7, {}},
+                            // A T: a wide bar on a stem, nothing beside the stem.
+                            {10, 12, {1, 0, 8, 12}, {{0, 0, 10, 2}, {1, 2, 8, 10}}}};
     const auto pixel = [&](int image, std::uint64_t version, int u, int v) -> std::uint32_t {
         const SDL_Rect& core = images[image].core;
         const SDL_Point p{u, v};
+        const auto& bands = images[image].bands;
+        const bool in_band = std::any_of(bands.begin(), bands.end(), [&](const SDL_Rect& band) {
+            return SDL_PointInRect(&p, &band) == SDL_TRUE;
+        });
+        if (!bands.empty() && !in_band) {
+            return 0; // transparent
+        }
         if (!SDL_PointInRect(&p, &core) && (u + v) % 3 == 0) {
             return 0; // transparent
         }
@@ -284,8 +300,8 @@ TEST(Damage, a_move_plan_turns_the_window_into_the_frame_whatever_overlaps_and_m
                     }
                 }
             }
-            damage.note({d.at.x, d.at.y, image.w, image.h}, &images[d.image], d.version,
-                        image.core);
+            damage.note({d.at.x, d.at.y, image.w, image.h}, &images[d.image], d.version, image.core,
+                        image.bands.empty() ? nullptr : &image.bands);
         }
         damage.finish(size, size);
         return frame;
@@ -315,7 +331,7 @@ TEST(Damage, a_move_plan_turns_the_window_into_the_frame_whatever_overlaps_and_m
             }
         }
         if (scene.size() < 7 && between(0, 3) == 0) {
-            scene.push_back({between(1, 4), 0, {between(-10, size), between(-10, size)}});
+            scene.push_back({between(1, 5), 0, {between(-10, size), between(-10, size)}});
         } else if (scene.size() > 1 && between(0, 5) == 0) {
             scene.erase(scene.begin() + between(1, static_cast<int>(scene.size()) - 1));
         }

@@ -20,6 +20,10 @@ long area_of(const std::vector<SDL_Rect>& rects) {
     return area;
 }
 
+SDL_Rect moved(const SDL_Rect& r, int x, int y) {
+    return {r.x + x, r.y + y, r.w, r.h};
+}
+
 // `rects` without what lies in `cut`: each rectangle that meets it leaves up to four strips.
 void cut_out(std::vector<SDL_Rect>& rects, const SDL_Rect& cut) {
     const std::size_t n = rects.size();
@@ -59,31 +63,28 @@ Canvas Damage::begin(SDL_Surface* surface) {
 }
 
 void Damage::note(const SDL_Rect& place, const void* image, std::uint64_t version,
-                  const SDL_Rect& core) {
-    drawn_.push_back({place, image, version, core});
+                  const SDL_Rect& core, const std::vector<SDL_Rect>* bands) {
+    drawn_.push_back({place, image, version, core, bands});
+}
+
+bool Damage::same(const Drawing& a, const Drawing& b) {
+    return SDL_RectEquals(&a.place, &b.place) && a.image == b.image && a.version == b.version;
 }
 
 void Damage::finish(int width, int height) {
     rects_.clear();
-    plan_ = {};
+    planned_ = false;
     whole_ = !have_previous_;
     if (whole_) {
         return;
     }
     window_ = {0, 0, width, height};
-    std::vector<std::size_t> moved;
     const std::size_t n = std::max(drawn_.size(), previous_.size());
     for (std::size_t i = 0; i < n; ++i) {
         const Drawing* now = i < drawn_.size() ? &drawn_[i] : nullptr;
         const Drawing* before = i < previous_.size() ? &previous_[i] : nullptr;
-        if (now && before && SDL_RectEquals(&now->place, &before->place) &&
-            now->image == before->image && now->version == before->version) {
+        if (now && before && same(*now, *before)) {
             continue;
-        }
-        if (now && before && now->image == before->image && now->version == before->version &&
-            now->place.w == before->place.w && now->place.h == before->place.h &&
-            !SDL_RectEmpty(&now->core)) {
-            moved.push_back(i);
         }
         if (now) {
             add(now->place);
@@ -92,36 +93,90 @@ void Damage::finish(int width, int height) {
             add(before->place);
         }
     }
-    const long most = static_cast<long>(max_share * width * height);
-    whole_ = rects_.size() > max_rects || area_of(rects_) > most;
-    plan_moves(moved);
-    if (plan_.rects.size() > max_plan_rects || area_of(plan_.rects) > most) {
-        plan_ = {whole_, {}, whole_ ? std::vector<SDL_Rect>{} : rects_};
-    }
+    whole_ = rects_.size() > max_rects || area_of(rects_) > max_share * width * height;
     if (whole_) {
         rects_.clear();
     }
 }
 
-void Damage::plan_moves(const std::vector<std::size_t>& moved) {
-    plan_ = {false, {}, rects_};
+const Damage::Move_plan& Damage::move_plan() const {
+    if (!planned_) {
+        plan_moves();
+        planned_ = true;
+    }
+    return plan_;
+}
+
+void Damage::plan_moves() const {
+    plan_ = {true, {}, {}};
+    if (!have_previous_) {
+        return;
+    }
+    // Each change's own boxes, band by band and not merged with others, so that cutting a move's
+    // target out of them leaves only the strips it did not cover.
+    std::vector<SDL_Rect> boxes;
+    const auto add_box = [&](const SDL_Rect& box) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&box, &window_, &inside)) {
+            boxes.push_back(inside);
+        }
+    };
+    const auto add_bands = [&](const Drawing* now, const Drawing* before) {
+        const Drawing& d = now ? *now : *before;
+        const SDL_Rect all{0, 0, d.place.w, d.place.h};
+        const std::vector<SDL_Rect> whole_place{all};
+        for (const SDL_Rect& band : d.bands ? *d.bands : whole_place) {
+            const SDL_Rect a = now ? moved(band, now->place.x, now->place.y) : SDL_Rect{};
+            const SDL_Rect b = before ? moved(band, before->place.x, before->place.y) : SDL_Rect{};
+            if (now && before && touch(a, b)) {
+                SDL_Rect both;
+                SDL_UnionRect(&a, &b, &both);
+                add_box(both);
+            } else {
+                for (const SDL_Rect* r : {now ? &a : nullptr, before ? &b : nullptr}) {
+                    if (r) {
+                        add_box(*r);
+                    }
+                }
+            }
+        }
+    };
     std::vector<std::pair<std::size_t, SDL_Rect>> targets; // drawing number, where it went
-    for (const std::size_t i : moved) {
-        const Drawing& now = drawn_[i];
-        const Drawing& before = previous_[i];
-        const SDL_Point by{now.place.x - before.place.x, now.place.y - before.place.y};
-        const SDL_Rect old_core{before.place.x + now.core.x, before.place.y + now.core.y,
-                                now.core.w, now.core.h};
+    const std::size_t n = std::max(drawn_.size(), previous_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Drawing* now = i < drawn_.size() ? &drawn_[i] : nullptr;
+        const Drawing* before = i < previous_.size() ? &previous_[i] : nullptr;
+        if (now && before && same(*now, *before)) {
+            continue;
+        }
+        if (now && before && now->image == before->image && now->version == before->version &&
+            now->bands == before->bands) {
+            add_bands(now, before);
+        } else {
+            for (const Drawing* d : {now, before}) {
+                if (d) {
+                    add_bands(d == now ? now : nullptr, d == before ? before : nullptr);
+                }
+            }
+        }
+        if (!now || !before || now->image != before->image || now->version != before->version ||
+            now->place.w != before->place.w || now->place.h != before->place.h ||
+            2 * area_of({now->core}) < area_of({now->place})) {
+            // A core under half the image would cut the rest into strips for little.
+            continue;
+        }
+        const SDL_Point by{now->place.x - before->place.x, now->place.y - before->place.y};
         // Both ends within the window.
         SDL_Rect from;
+        const SDL_Rect old_core = moved(now->core, before->place.x, before->place.y);
         if (!SDL_IntersectRect(&old_core, &window_, &from)) {
             continue;
         }
-        SDL_Rect to{from.x + by.x, from.y + by.y, from.w, from.h};
+        SDL_Rect to = moved(from, by.x, by.y);
         if (!SDL_IntersectRect(&to, &window_, &to)) {
             continue;
         }
-        from = {to.x - by.x, to.y - by.y, to.w, to.h};
+        from = moved(to, -by.x, -by.y);
         // The window shows the old core there only if nothing drawn later covered it, and no
         // earlier move has written over it since.
         bool intact = true;
@@ -131,12 +186,21 @@ void Damage::plan_moves(const std::vector<std::size_t>& moved) {
         for (const auto& target : targets) {
             intact = intact && !SDL_HasIntersection(&target.second, &from);
         }
-        if (!intact) {
-            continue;
+        if (intact) {
+            plan_.moves.push_back({from, {to.x, to.y}});
+            targets.emplace_back(i, to);
         }
-        plan_.moves.push_back({from, {to.x, to.y}});
-        targets.emplace_back(i, to);
-        cut_out(plan_.rects, to);
+    }
+    const long most = static_cast<long>(max_share * window_.w * window_.h);
+    if (plan_.moves.empty()) {
+        // Nothing moves: the merged rectangles send each pixel once.
+        plan_ = {whole_, {}, rects_};
+        return;
+    }
+    plan_.whole = false;
+    plan_.rects = std::move(boxes);
+    for (const auto& target : targets) {
+        cut_out(plan_.rects, target.second);
     }
     // What was drawn over a moved part in this frame is sent from the frame.
     for (const auto& [i, to] : targets) {
@@ -146,6 +210,9 @@ void Damage::plan_moves(const std::vector<std::size_t>& moved) {
                 plan_.rects.push_back(over);
             }
         }
+    }
+    if (plan_.rects.size() > max_plan_rects || area_of(plan_.rects) > most) {
+        plan_ = {whole_, {}, rects_};
     }
 }
 

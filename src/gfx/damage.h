@@ -26,7 +26,9 @@ struct Canvas {
 //
 // A presenter that can move parts of the window within it needs to send even less: a drawing that
 // only moved shows the same pixels elsewhere, so the part of its old place that it covered alone
-// can be moved to the new place, and only the rest of the change sent from the frame.
+// can be moved to the new place, and only the rest of the change sent from the frame. A drawing
+// may also say which bands of its place it can show pixels in, which leaves the rest of its place
+// out of what it changes there.
 class Damage {
 public:
     // A part of the window to move by the presenter, within the window: `from` goes to `to`.
@@ -44,9 +46,11 @@ public:
     // Starts a frame on `surface`; the frame drawn since the previous start becomes the one to
     // compare with.
     Canvas begin(SDL_Surface* surface);
-    // `core`, in the image's own coordinates, is a part of it without a transparent pixel, if any.
+    // `core`, in the image's own coordinates, is a part of it without a transparent pixel, if any;
+    // `bands`, in the same coordinates, hold every pixel it shows, if given. Both must stay as
+    // they are while the image does.
     void note(const SDL_Rect& place, const void* image, std::uint64_t version = 0,
-              const SDL_Rect& core = {});
+              const SDL_Rect& core = {}, const std::vector<SDL_Rect>* bands = nullptr);
     // Compares the frame with the one before it, within a window of `width` × `height`.
     void finish(int width, int height);
 
@@ -54,8 +58,8 @@ public:
     bool whole() const { return whole_; }
     const std::vector<SDL_Rect>& rects() const { return rects_; }
     // After finish: the same change with moves. Whole only for a first frame, or where the rest
-    // of the change is again too much to send in parts.
-    const Move_plan& move_plan() const { return plan_; }
+    // of the change is again too much to send in parts. Worked out when first asked for.
+    const Move_plan& move_plan() const;
 
     // Past this many rectangles, or this share of the window, presenting it whole is cheaper.
     static constexpr std::size_t max_rects = 24;
@@ -69,10 +73,11 @@ private:
         const void* image;
         std::uint64_t version;
         SDL_Rect core;
+        const std::vector<SDL_Rect>* bands;
     };
+    static bool same(const Drawing& a, const Drawing& b);
     void add(SDL_Rect rect);
-    // From the drawings that only moved, by their number in the frame.
-    void plan_moves(const std::vector<std::size_t>& moved);
+    void plan_moves() const;
 
     std::vector<Drawing> drawn_;
     std::vector<Drawing> previous_;
@@ -81,7 +86,8 @@ private:
     bool whole_ = true;
     SDL_Rect window_{};
     std::vector<SDL_Rect> rects_;
-    Move_plan plan_;
+    mutable Move_plan plan_;
+    mutable bool planned_ = false;
 };
 
 } // namespace gfx

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace gfx {
 
@@ -14,16 +15,19 @@ namespace gfx {
 class Sprite {
 public:
     Sprite() = default;
-    explicit Sprite(Surface_ptr surface)
-        : surface_(std::move(surface)), core_{0, 0, surface_->w, surface_->h} {}
+    explicit Sprite(Surface_ptr surface);
 
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     bool keyed() const { return keyed_; }
     SDL_Surface* surface() const { return surface_.get(); }
-    // A large part of the sprite, all its columns of rows or all its rows of columns, that has no
-    // transparent pixel; maybe empty.
+    // The sprite as a few bands of whole rows, each as narrow as the pixels it shows: drawn, the
+    // sprite changes nothing outside them. In its own coordinates.
+    const std::vector<SDL_Rect>& bands() const { return bands_; }
+    // The largest rectangle of the sprite without a transparent pixel; maybe empty.
     const SDL_Rect& core() const { return core_; }
+    // Each band is a few more rectangles to present: two tell a wall's pipe from its wider cap.
+    static constexpr std::size_t max_bands = 2;
 
     // Makes black (0, 0, 0) transparent.
     void set_colour_key();
@@ -33,6 +37,7 @@ public:
 
 private:
     Surface_ptr surface_;
+    std::vector<SDL_Rect> bands_;
     SDL_Rect core_{};
     bool keyed_ = false;
 };
@@ -51,11 +56,7 @@ Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format);
 // Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
 // returns the place it was given, unclipped.
 SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
-// The same, noted in the canvas's damage list as that image, with the part of it that has no
-// transparent pixel.
-void draw(Canvas canvas, SDL_Surface* image, double x, double y, const SDL_Rect& core = {});
-inline void draw(Canvas canvas, const Sprite& sprite, double x, double y) {
-    draw(canvas, sprite.surface(), x, y, sprite.core());
-}
+// The same, noted in the canvas's damage list band by band.
+void draw(Canvas canvas, const Sprite& sprite, double x, double y);
 
 } // namespace gfx
