@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace app {
 
@@ -225,9 +226,12 @@ void X11_presenter::send(Image& image, bool whole, const std::vector<gfx::Damage
                          const std::vector<SDL_Rect>& rects) {
     Display* display = x_->display;
     const SDL_Rect bounds{0, 0, width_, height_};
-    std::vector<SDL_Rect> parts;
+    std::vector<SDL_Rect>& parts = parts_;
+    parts.clear();
     std::size_t bytes = 0;
-    for (const SDL_Rect& rect : whole ? std::vector<SDL_Rect>{bounds} : rects) {
+    const std::span<const SDL_Rect> asked =
+        whole ? std::span<const SDL_Rect>(&bounds, 1) : std::span<const SDL_Rect>(rects);
+    for (const SDL_Rect& rect : asked) {
         SDL_Rect inside;
         if (SDL_IntersectRect(&rect, &bounds, &inside)) {
             parts.push_back(inside);

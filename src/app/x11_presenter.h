@@ -56,6 +56,7 @@ private:
     std::unique_ptr<Connection> x_;
     std::array<std::unique_ptr<Image>, 2> images_;
     gfx::Surface_ptr picture_;
+    std::vector<SDL_Rect> parts_;
     std::size_t next_ = 0;
     int width_ = 0;
     int height_ = 0;

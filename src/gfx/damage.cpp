@@ -1,6 +1,7 @@
 #include "gfx/damage.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace gfx {
@@ -124,8 +125,9 @@ void Damage::plan_moves() const {
     const auto add_bands = [&](const Drawing* now, const Drawing* before) {
         const Drawing& d = now ? *now : *before;
         const SDL_Rect all{0, 0, d.place.w, d.place.h};
-        const std::vector<SDL_Rect> whole_place{all};
-        for (const SDL_Rect& band : d.bands ? *d.bands : whole_place) {
+        const std::span<const SDL_Rect> bands =
+            d.bands ? std::span<const SDL_Rect>(*d.bands) : std::span<const SDL_Rect>(&all, 1);
+        for (const SDL_Rect& band : bands) {
             const SDL_Rect a = now ? moved(band, now->place.x, now->place.y) : SDL_Rect{};
             const SDL_Rect b = before ? moved(band, before->place.x, before->place.y) : SDL_Rect{};
             if (now && before && touch(a, b)) {
