@@ -13,12 +13,16 @@ bool touch(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
+long area(const SDL_Rect& rect) {
+    return static_cast<long>(rect.w) * rect.h;
+}
+
 long area_of(const std::vector<SDL_Rect>& rects) {
-    long area = 0;
+    long sum = 0;
     for (const SDL_Rect& rect : rects) {
-        area += static_cast<long>(rect.w) * rect.h;
+        sum += area(rect);
     }
-    return area;
+    return sum;
 }
 
 SDL_Rect moved(const SDL_Rect& r, int x, int y) {
@@ -68,6 +72,17 @@ void Damage::note(const SDL_Rect& place, const void* image, std::uint64_t versio
     drawn_.push_back({place, image, version, core, bands});
 }
 
+template <typename Change> void Damage::for_each_change(Change change) const {
+    const std::size_t n = std::max(drawn_.size(), previous_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Drawing* now = i < drawn_.size() ? &drawn_[i] : nullptr;
+        const Drawing* before = i < previous_.size() ? &previous_[i] : nullptr;
+        if (!now || !before || !same(*now, *before)) {
+            change(i, now, before);
+        }
+    }
+}
+
 bool Damage::same(const Drawing& a, const Drawing& b) {
     return SDL_RectEquals(&a.place, &b.place) && a.image == b.image && a.version == b.version;
 }
@@ -80,20 +95,14 @@ void Damage::finish(int width, int height) {
         return;
     }
     window_ = {0, 0, width, height};
-    const std::size_t n = std::max(drawn_.size(), previous_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Drawing* now = i < drawn_.size() ? &drawn_[i] : nullptr;
-        const Drawing* before = i < previous_.size() ? &previous_[i] : nullptr;
-        if (now && before && same(*now, *before)) {
-            continue;
-        }
+    for_each_change([&](std::size_t, const Drawing* now, const Drawing* before) {
         if (now) {
             add(now->place);
         }
         if (before) {
             add(before->place);
         }
-    }
+    });
     whole_ = rects_.size() > max_rects || area_of(rects_) > max_share * width * height;
     if (whole_) {
         rects_.clear();
@@ -144,39 +153,34 @@ void Damage::plan_moves() const {
         }
     };
     std::vector<std::pair<std::size_t, SDL_Rect>> targets; // drawing number, where it went
-    const std::size_t n = std::max(drawn_.size(), previous_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Drawing* now = i < drawn_.size() ? &drawn_[i] : nullptr;
-        const Drawing* before = i < previous_.size() ? &previous_[i] : nullptr;
-        if (now && before && same(*now, *before)) {
-            continue;
-        }
+    for_each_change([&](std::size_t i, const Drawing* now, const Drawing* before) {
         if (now && before && now->image == before->image && now->version == before->version &&
             now->bands == before->bands) {
             add_bands(now, before);
         } else {
-            for (const Drawing* d : {now, before}) {
-                if (d) {
-                    add_bands(d == now ? now : nullptr, d == before ? before : nullptr);
-                }
+            if (now) {
+                add_bands(now, nullptr);
+            }
+            if (before) {
+                add_bands(nullptr, before);
             }
         }
         if (!now || !before || now->image != before->image || now->version != before->version ||
             now->place.w != before->place.w || now->place.h != before->place.h ||
-            2 * area_of({now->core}) < area_of({now->place})) {
+            2 * area(now->core) < area(now->place)) {
             // A core under half the image would cut the rest into strips for little.
-            continue;
+            return;
         }
         const SDL_Point by{now->place.x - before->place.x, now->place.y - before->place.y};
         // Both ends within the window.
         SDL_Rect from;
         const SDL_Rect old_core = moved(now->core, before->place.x, before->place.y);
         if (!SDL_IntersectRect(&old_core, &window_, &from)) {
-            continue;
+            return;
         }
         SDL_Rect to = moved(from, by.x, by.y);
         if (!SDL_IntersectRect(&to, &window_, &to)) {
-            continue;
+            return;
         }
         from = moved(to, -by.x, -by.y);
         // The window shows the old core there only if nothing drawn later covered it, and no
@@ -192,7 +196,7 @@ void Damage::plan_moves() const {
             plan_.moves.push_back({from, {to.x, to.y}});
             targets.emplace_back(i, to);
         }
-    }
+    });
     const long most = static_cast<long>(max_share * window_.w * window_.h);
     if (plan_.moves.empty()) {
         // Nothing moves: the merged rectangles send each pixel once.

@@ -76,6 +76,9 @@ private:
         const std::vector<SDL_Rect>* bands;
     };
     static bool same(const Drawing& a, const Drawing& b);
+    // Calls `change(n, now, before)` for the n-th drawings of the two frames wherever they differ;
+    // one of them is null where its frame drew fewer.
+    template <typename Change> void for_each_change(Change change) const;
     void add(SDL_Rect rect);
     void plan_moves() const;
 
