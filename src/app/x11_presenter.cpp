@@ -211,12 +211,13 @@ void X11_presenter::present(const gfx::Damage& damage, bool whole) {
         whole = true;
         without_moves_ = frames_without_moves;
     }
-    const gfx::Damage::Move_plan& plan = damage.move_plan();
     // A window smaller than the picture has no pixels to move from beyond its edges.
-    if (!whole && !plan.whole && without_moves_ == 0 && window_width_ >= width_ &&
-        window_height_ >= height_) {
-        send(image, false, plan.moves, plan.rects);
-        return;
+    if (!whole && without_moves_ == 0 && window_width_ >= width_ && window_height_ >= height_) {
+        const gfx::Damage::Move_plan& plan = damage.move_plan();
+        if (!plan.whole) {
+            send(image, false, plan.moves, plan.rects);
+            return;
+        }
     }
     without_moves_ = std::max(0, without_moves_ - 1);
     send(image, whole || damage.whole(), {}, damage.rects());
