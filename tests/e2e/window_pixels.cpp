@@ -1,7 +1,8 @@
 // Whole games played by the test autopilot through the real screen loop, presented in a real X11
 // window, whose pixels are read back from the X server at many moments and compared with the
 // game's own surface: whatever the frames left out of what they presented would show there as
-// pixels the window still holds from an earlier frame.
+// pixels the window still holds from an earlier frame. Then the same with a window over part of
+// the game's, where a part the server moves may come from pixels it does not have.
 
 #include "app/sdl_platform.h"
 #include "autopilot.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,19 +31,21 @@ int count_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The first pixel where the X window and the surface differ.
-std::optional<std::string> first_difference(Display* display, Window window, SDL_Surface* surface) {
+// The first pixel where the X window and the surface differ, left of `width`.
+std::optional<std::string> first_difference(Display* display, Window window, SDL_Surface* surface,
+                                            int width) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         return "the window is not shown";
     }
-    XImage* image = XGetImage(display, window, 0, 0, surface->w, surface->h, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(surface->h), AllPlanes, ZPixmap);
     if (!image) {
         return "cannot read the window's pixels";
     }
     std::optional<std::string> found;
     for (int y = 0; y < surface->h && !found; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
+        for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const SDL_Color want = harness::colour_at(surface, x, y);
             const auto channel = [&](unsigned long mask) {
@@ -63,63 +67,128 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
     return found;
 }
 
-TEST(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wave) {
-    harness::In_scratch_dir inside;
-    app::Sdl_window& window = harness::session().window;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window.get(), &info)) << SDL_GetError();
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11) << "run with SDL_VIDEODRIVER=x11";
-    Display* display = info.info.x11.display;
-    const Window x_window = info.info.x11.window;
-    XSetErrorHandler(count_x_error);
-
-    // Until the window is shown, its pixels cannot be read.
-    app::Sdl_platform real(window);
-    for (int i = 0; i < 100; ++i) {
-        real.done_with_game();
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, x_window, &attributes) &&
-            attributes.map_state == IsViewable) {
-            break;
+// The session's window, shown, with a platform of its own presenting to it.
+class Real_window : public testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window.get(), &info)) << SDL_GetError();
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11) << "run with SDL_VIDEODRIVER=x11";
+        display = info.info.x11.display;
+        x_window = info.info.x11.window;
+        XSetErrorHandler(count_x_error);
+        x_errors = 0;
+        real = std::make_unique<app::Sdl_platform>(window);
+        // Until the window is shown, its pixels cannot be read.
+        for (int i = 0; i < 100; ++i) {
+            real->done_with_game();
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, x_window, &attributes) &&
+                attributes.map_state == IsViewable) {
+                break;
+            }
+            SDL_Delay(20);
         }
-        SDL_Delay(20);
     }
 
-    obstacles::Random random(20240611);
-    autopilot::Autoplay play(10);
-    std::set<autopilot::Kind> kinds;
-    autopilot::play_every_wave(play, kinds);
-    int frames = 0;
+    // Plays whole games of every wave; `check(frame, damage, drawn)` after each present, with
+    // the frame as drawn when `keep(frame, damage)` asks for it.
+    template <typename Keep, typename Check> void play(Keep keep, Check check) {
+        obstacles::Random random(20240611);
+        autopilot::Autoplay autoplay(10);
+        std::set<autopilot::Kind> kinds;
+        autopilot::play_every_wave(autoplay, kinds);
+        int frames = 0;
+        autoplay.platform.on_present = [&](const gfx::Damage& damage) {
+            ++frames;
+            // Once presented, the surface is the next frame's to draw on.
+            const bool kept = keep(frames, damage);
+            const gfx::Surface_ptr drawn(kept ? SDL_DuplicateSurface(real->surface()) : nullptr);
+            ASSERT_TRUE(drawn || !kept) << SDL_GetError();
+            real->present(damage);
+            // The window system's events, an expose among them.
+            real->done_with_game();
+            if (kept) {
+                // The game presents on a connection to the X server of its own.
+                real->wait_until_shown();
+                check(frames, damage, drawn.get());
+            }
+        };
+        autoplay.run(real->surface(), harness::assets(), random);
+        EXPECT_EQ(kinds.size(), obstacles::kinds.size()) << "not every kind of wave was played";
+        EXPECT_EQ(x_errors, 0);
+    }
+
+    harness::In_scratch_dir inside;
+    app::Sdl_window& window = harness::session().window;
+    Display* display = nullptr;
+    Window x_window = 0;
+    std::unique_ptr<app::Sdl_platform> real;
+};
+
+TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wave) {
     int compared = 0;
     int failures = 0;
-    play.platform.on_present = [&](const gfx::Damage& damage) {
-        // Every frame presented whole, and a few others in between. The frame is kept as drawn:
-        // once presented, the surface is the next frame's to draw on.
-        const bool compare = ++frames % 7 == 0 || damage.whole();
-        const gfx::Surface_ptr drawn(compare ? SDL_DuplicateSurface(real.surface()) : nullptr);
-        real.present(damage);
-        // The window system's events, an expose among them.
-        real.done_with_game();
-        if (!compare) {
-            return;
-        }
-        // The game presents on a connection to the X server of its own.
-        real.wait_until_shown();
-        ASSERT_TRUE(drawn) << SDL_GetError();
+    // Every frame presented whole, and a few others in between.
+    const auto keep = [](int frame, const gfx::Damage& damage) {
+        return frame % 7 == 0 || damage.whole();
+    };
+    play(keep, [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
         ++compared;
-        const std::optional<std::string> differs = first_difference(display, x_window, drawn.get());
+        const std::optional<std::string> differs =
+            first_difference(display, x_window, drawn, drawn->w);
         if (differs && failures++ < 5) {
-            ADD_FAILURE() << "frame " << frames << ": the window differs from the game at "
+            ADD_FAILURE() << "frame " << frame << ": the window differs from the game at "
                           << *differs;
         }
-    };
-    play.run(real.surface(), harness::assets(), random);
+    });
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(x_errors, 0);
-    EXPECT_EQ(kinds.size(), obstacles::kinds.size()) << "not every kind of wave was played";
     EXPECT_GE(compared, 100);
-    std::printf("%d frames, %d compared with the X window\n", frames, compared);
+    std::printf("%d compared with the X window\n", compared);
+}
+
+// A window over the right of the game's: walls and beams come in from under it, so moving them
+// reads pixels the server does not have, and the server says so. The frame after such a move
+// must be right again where the game's window shows, and stay right, not carry the wrong pixels
+// along frame after frame.
+TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_next) {
+    int root_x = 0;
+    int root_y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, x_window, DefaultRootWindow(display), 0, 0, &root_x, &root_y,
+                          &child);
+    constexpr int shown = 700;
+    const Window cover =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), root_x + shown, root_y, 300, 600,
+                            0, 0, WhitePixel(display, DefaultScreen(display)));
+    XSetWindowAttributes no_manager;
+    no_manager.override_redirect = True;
+    XChangeWindowAttributes(display, cover, CWOverrideRedirect, &no_manager);
+    XMapRaised(display, cover);
+    XSync(display, False);
+
+    int compared = 0;
+    int wrong_twice = 0;
+    bool was_wrong = false;
+    int wrong = 0;
+    // Some frames, and every frame after a wrong one.
+    const auto keep = [&](int frame, const gfx::Damage&) { return frame % 5 == 0 || was_wrong; };
+    play(keep, [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
+        ++compared;
+        const std::optional<std::string> differs =
+            first_difference(display, x_window, drawn, shown);
+        wrong += differs.has_value();
+        if (differs && was_wrong && wrong_twice++ < 5) {
+            ADD_FAILURE() << "frame " << frame << ": still wrong at " << *differs;
+        }
+        was_wrong = differs.has_value();
+    });
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    EXPECT_EQ(wrong_twice, 0);
+    EXPECT_GE(compared, 100);
+    std::printf("%d compared with the X window, %d of them wrong for a frame\n", compared, wrong);
 }
 
 } // namespace
