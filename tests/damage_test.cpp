@@ -20,15 +20,12 @@
 
 namespace {
 
+using harness::text_of;
+
 using obstacles::Constants;
 
 bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-std::string text_of(const SDL_Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
-           " x " + std::to_string(r.h) + ")";
 }
 
 // Two frames noted on one damage list, each a list of (place, image, version), on a 100 × 100

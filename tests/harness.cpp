@@ -66,6 +66,11 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
     return colour;
 }
 
+std::string text_of(const SDL_Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
+           " x " + std::to_string(r.h) + ")";
+}
+
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {
     SDL_LockSurface(surface);
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);

@@ -80,6 +80,8 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y);
 inline bool same_rgb(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
+// "(x, y, w x h)", for messages.
+std::string text_of(const SDL_Rect& r);
 // A copy of the surface's pixels, to compare later.
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface);
 

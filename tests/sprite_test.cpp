@@ -14,6 +14,8 @@
 
 namespace {
 
+using harness::text_of;
+
 // A 24-bit BMP with the old 12-byte header, whose sides are unsigned 16-bit numbers.
 std::string old_header_bmp(std::uint16_t w, std::uint16_t h) {
     std::string out = "BM";
@@ -86,11 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         Header_case{"info_header_top_down", harness::bmp_bytes_claiming(2, -2), false, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
-
-std::string text_of(const SDL_Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
-           " x " + std::to_string(r.h) + ")";
-}
 
 // A keyed sprite, red but for black, transparent pixels at `holes`, cut into bands.
 std::string bands_of(int w, int h, const std::vector<SDL_Rect>& holes) {

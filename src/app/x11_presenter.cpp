@@ -186,8 +186,8 @@ void X11_presenter::wait_until_shown() {
 }
 
 void X11_presenter::read_events() {
-    // Only what has come in with the wait for the image: reading the connection costs a call to
-    // the system on every frame.
+    // Only what Xlib has read already, waiting for an image or flushing: reading the connection
+    // once more would cost another call to the system on every frame.
     Display* display = x_->display;
     while (XEventsQueued(display, QueuedAlready) > 0) {
         XEvent event;
