@@ -153,6 +153,7 @@ void Damage::plan_moves() const {
         }
     };
     std::vector<std::pair<std::size_t, SDL_Rect>> targets; // drawing number, where it went
+    std::vector<SDL_Rect> stale; // parts of targets that were not the old core in the window
     for_each_change([&](std::size_t i, const Drawing* now, const Drawing* before) {
         if (now && before && now->image == before->image && now->version == before->version &&
             now->bands == before->bands) {
@@ -183,19 +184,30 @@ void Damage::plan_moves() const {
             return;
         }
         from = moved(to, -by.x, -by.y);
-        // The window shows the old core there only if nothing drawn later covered it, and no
-        // earlier move has written over it since.
-        bool intact = true;
-        for (std::size_t j = i + 1; j < previous_.size() && intact; ++j) {
-            intact = !SDL_HasIntersection(&previous_[j].place, &from);
+        // The window shows the old core only where nothing drawn later covered it and no earlier
+        // move has written over it since; what it moves from elsewhere is sent again. A move that
+        // would carry mostly such parts is not worth making.
+        const std::size_t first_stale = stale.size();
+        long stale_area = 0;
+        const auto spoilt = [&](const SDL_Rect& over) {
+            SDL_Rect part;
+            if (SDL_IntersectRect(&over, &from, &part)) {
+                stale.push_back(moved(part, by.x, by.y));
+                stale_area += area(part);
+            }
+        };
+        for (std::size_t j = i + 1; j < previous_.size(); ++j) {
+            spoilt(previous_[j].place);
         }
         for (const auto& target : targets) {
-            intact = intact && !SDL_HasIntersection(&target.second, &from);
+            spoilt(target.second);
         }
-        if (intact) {
-            plan_.moves.push_back({from, {to.x, to.y}});
-            targets.emplace_back(i, to);
+        if (2 * stale_area > area(from)) {
+            stale.resize(first_stale);
+            return;
         }
+        plan_.moves.push_back({from, {to.x, to.y}});
+        targets.emplace_back(i, to);
     });
     const long most = static_cast<long>(max_share * window_.w * window_.h);
     if (plan_.moves.empty()) {
@@ -208,15 +220,31 @@ void Damage::plan_moves() const {
     for (const auto& target : targets) {
         cut_out(plan_.rects, target.second);
     }
-    // What was drawn over a moved part in this frame is sent from the frame.
+    // What was drawn over a moved part in this frame is sent from the frame. It is often much the
+    // same as what the move carried of that drawing in the frame before, so the two are sent as
+    // one where that sends no more.
+    std::vector<SDL_Rect>& resent = stale;
     for (const auto& [i, to] : targets) {
         for (std::size_t j = i + 1; j < drawn_.size(); ++j) {
             SDL_Rect over;
             if (SDL_IntersectRect(&drawn_[j].place, &to, &over)) {
-                plan_.rects.push_back(over);
+                resent.push_back(over);
             }
         }
     }
+    for (std::size_t a = 0; a < resent.size(); ++a) {
+        for (std::size_t b = a + 1; b < resent.size(); ++b) {
+            SDL_Rect both;
+            SDL_UnionRect(&resent[a], &resent[b], &both);
+            if (area(both) <= area(resent[a]) + area(resent[b])) {
+                resent[a] = both;
+                resent[b] = resent.back();
+                resent.pop_back();
+                b = a;
+            }
+        }
+    }
+    plan_.rects.insert(plan_.rects.end(), resent.begin(), resent.end());
     if (plan_.rects.size() > max_plan_rects || area_of(plan_.rects) > most) {
         plan_ = {whole_, {}, rects_};
     }
