@@ -60,8 +60,9 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    // Shown once the presenter listens for its being in view.
     window_.reset(SDL_CreateWindow("Updraft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width, height, 0));
+                                   width, height, SDL_WINDOW_HIDDEN));
     if (!window_ || !SDL_GetWindowSurface(window_.get())) {
         const std::string message = std::string("cannot open the window: ") + SDL_GetError();
         window_.reset();
@@ -69,9 +70,12 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    presenter_ = X11_presenter::open(window_.get(), width, height);
+    SDL_ShowWindow(window_.get());
 }
 
 Sdl_window::~Sdl_window() {
+    presenter_.reset();
     window_.reset();
     TTF_Quit();
     SDL_Quit();
@@ -85,9 +89,7 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
     SDL_SetWindowIcon(window_.get(), icon.surface());
 }
 
-Sdl_platform::Sdl_platform(Sdl_window& window)
-    : window_(window),
-      presenter_(X11_presenter::open(window.get(), window.width(), window.height())) {
+Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window), presenter_(window.presenter()) {
     // The kernel may otherwise end a sleep up to 50 µs late to group wake-ups.
     prctl(PR_SET_TIMERSLACK, 1000UL);
 }

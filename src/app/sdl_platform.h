@@ -36,11 +36,14 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     void set_icon(const gfx::Sprite& icon);
+    // In an X11 window with shared memory, what draws and presents the frames; none elsewhere.
+    X11_presenter* presenter() const { return presenter_.get(); }
 
 private:
     gfx::Window_ptr window_;
     int width_;
     int height_;
+    std::unique_ptr<X11_presenter> presenter_;
 };
 
 // The machine as the game sees it, through SDL. Presenting sends the window only the damaged
@@ -84,8 +87,8 @@ private:
     bool whole_ = true;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
-    // In an X11 window with shared memory, it draws and presents the frames instead.
-    std::unique_ptr<X11_presenter> presenter_;
+    // The window's, if any: it draws and presents the frames instead.
+    X11_presenter* presenter_;
     // Otherwise, the game's picture while the window has another size.
     gfx::Surface_ptr picture_;
     std::vector<SDL_Rect> rects_;

@@ -1,14 +1,14 @@
 #include "app/x11_presenter.h"
 
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -16,33 +16,21 @@ namespace app {
 
 struct X11_presenter::Connection {
     ~Connection() {
-        if (display) {
-            XCloseDisplay(display);
+        if (c) {
+            xcb_disconnect(c);
         }
     }
-    Display* display = nullptr;
-    Window window = 0;
-    GC gc = nullptr;
-    int completion = 0;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    xcb_gcontext_t gc = 0;
+    std::uint8_t completion = 0;
 };
 
-struct X11_presenter::Image {
-    XShmSegmentInfo segment{};
-    XImage* image = nullptr;
-    bool attached = false;
-    // The request number of this image's last put, and whether the server may still be reading
-    // it: until the server has handled that request.
-    unsigned long last_put = 0;
-    bool busy = false;
+struct X11_presenter::Event {
+    const xcb_generic_event_t& e;
 };
 
 namespace {
-
-bool attach_failed = false;
-int note_attach_error(Display*, XErrorEvent*) {
-    attach_failed = true;
-    return 0;
-}
 
 // The rows of `r`, one after another from `to`: a part as narrow as the strip beside a moved wall
 // then fills a few whole cache lines of the shared memory, where its rows at the window's pitch
@@ -54,6 +42,37 @@ void pack(const SDL_Surface& from, const SDL_Rect& r, char* to) {
         std::memcpy(to, source + static_cast<std::ptrdiff_t>(y) * from.pitch + r.x * 4, bytes);
         to += bytes;
     }
+}
+
+bool checked(xcb_connection_t* c, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(c, cookie);
+    std::free(error);
+    return !error;
+}
+
+const xcb_visualtype_t* visual_of(const xcb_setup_t* setup, xcb_visualid_t id,
+                                  std::uint8_t& depth) {
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
+        for (auto d = xcb_screen_allowed_depths_iterator(screen.data); d.rem; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id == id) {
+                    depth = d.data->depth;
+                    return v.data;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Whether the server stores this depth at 32 bits a pixel.
+bool four_bytes_a_pixel(const xcb_setup_t* setup, std::uint8_t depth) {
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+        if (f.data->depth == depth) {
+            return f.data->bits_per_pixel == 32;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -69,163 +88,183 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     presenter->height_ = height;
     presenter->x_ = std::make_unique<Connection>();
     Connection& x = *presenter->x_;
-    x.display = XOpenDisplay(DisplayString(info.info.x11.display));
-    Display* display = x.display;
-    if (!display || !XShmQueryExtension(display)) {
+    x.c = xcb_connect(XDisplayString(info.info.x11.display), nullptr);
+    xcb_connection_t* c = x.c;
+    if (xcb_connection_has_error(c)) {
         return nullptr;
     }
-    x.window = info.info.x11.window;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, x.window, &attributes)) {
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present) {
         return nullptr;
     }
-    presenter->window_width_ = attributes.width;
-    presenter->window_height_ = attributes.height;
-    // Its size, as it changes.
-    XSelectInput(display, x.window, StructureNotifyMask);
-    x.completion = XShmGetEventBase(display) + ShmCompletion;
-    for (auto& slot : presenter->images_) {
-        slot = std::make_unique<Image>();
-        Image& image = *slot;
-        image.image = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap,
-                                      nullptr, &image.segment, width, height);
-        if (!image.image || image.image->bits_per_pixel != 32) {
-            return nullptr;
-        }
-        const std::size_t bytes = static_cast<std::size_t>(image.image->bytes_per_line) * height;
-        image.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (image.segment.shmid < 0) {
-            return nullptr;
-        }
-        image.segment.shmaddr = static_cast<char*>(shmat(image.segment.shmid, nullptr, 0));
-        // Removed now, the segment goes when both sides have let go of it, also after a crash.
-        shmctl(image.segment.shmid, IPC_RMID, nullptr);
-        if (image.segment.shmaddr == reinterpret_cast<char*>(-1)) {
-            image.segment.shmaddr = nullptr;
-            return nullptr;
-        }
-        image.image->data = image.segment.shmaddr;
-        image.segment.readOnly = False;
-        attach_failed = false;
-        XErrorHandler previous = XSetErrorHandler(note_attach_error);
-        XShmAttach(display, &image.segment);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        if (attach_failed) {
-            return nullptr;
-        }
-        image.attached = true;
+    x.completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+    x.window = static_cast<xcb_window_t>(info.info.x11.window);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x.window), nullptr);
+    if (!attributes) {
+        return nullptr;
     }
-    const XImage& first = *presenter->images_[0]->image;
-    const Uint32 format = SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(first.red_mask),
-                                                     static_cast<Uint32>(first.green_mask),
-                                                     static_cast<Uint32>(first.blue_mask), 0);
+    const xcb_visualid_t visual_id = attributes->visual;
+    std::free(attributes);
+    std::uint8_t depth = 0;
+    const xcb_visualtype_t* visual = visual_of(xcb_get_setup(c), visual_id, depth);
+    if (!visual || !four_bytes_a_pixel(xcb_get_setup(c), depth)) {
+        return nullptr;
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, x.window), nullptr);
+    if (!geometry) {
+        return nullptr;
+    }
+    presenter->window_width_ = geometry->width;
+    presenter->window_height_ = geometry->height;
+    std::free(geometry);
+    // Its size as it changes, and whether anything hides part of it: only a window wholly in
+    // view keeps every pixel that a move within it reads.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    if (!checked(c,
+                 xcb_change_window_attributes_checked(c, x.window, XCB_CW_EVENT_MASK, &events))) {
+        return nullptr;
+    }
+
+    Shared& shared = presenter->shared_;
+    shared.size = 2 * static_cast<std::size_t>(width) * height * 4;
+    const int id = shmget(IPC_PRIVATE, shared.size, IPC_CREAT | 0600);
+    if (id < 0) {
+        return nullptr;
+    }
+    void* address = shmat(id, nullptr, 0);
+    // Removed now, the segment goes when both sides have let go of it, also after a crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) {
+        return nullptr;
+    }
+    shared.address = static_cast<char*>(address);
+    shared.segment = xcb_generate_id(c);
+    if (!checked(c, xcb_shm_attach_checked(c, shared.segment, static_cast<std::uint32_t>(id), 0))) {
+        return nullptr;
+    }
+    shared.attached = true;
+
+    const Uint32 format =
+        SDL_MasksToPixelFormatEnum(32, visual->red_mask, visual->green_mask, visual->blue_mask, 0);
     presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
     if (!presenter->picture_) {
         return nullptr;
     }
     SDL_SetSurfaceBlendMode(presenter->picture_.get(), SDL_BLENDMODE_NONE);
-    x.gc = XCreateGC(display, x.window, 0, nullptr);
-    XSetForeground(display, x.gc, BlackPixel(display, DefaultScreen(display)));
+    x.gc = xcb_generate_id(c);
+    // No word from the server on every move: the moves are made only while the window is wholly
+    // in view, where they cannot read a pixel it does not have.
+    const std::uint32_t gc_values[] = {xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel,
+                                       0};
+    if (!checked(c,
+                 xcb_create_gc_checked(c, x.gc, x.window,
+                                       XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values))) {
+        x.gc = 0;
+        return nullptr;
+    }
+    presenter->depth_ = depth;
     return presenter;
 }
 
 X11_presenter::~X11_presenter() {
-    if (!x_ || !x_->display) {
+    if (!x_ || !x_->c) {
         return;
     }
-    for (auto& slot : images_) {
-        if (!slot) {
-            continue;
-        }
-        if (slot->attached) {
-            XShmDetach(x_->display, &slot->segment);
-        }
-        if (slot->image) {
-            slot->image->data = nullptr;
-            XDestroyImage(slot->image);
-        }
+    xcb_connection_t* c = x_->c;
+    if (shared_.attached) {
+        xcb_shm_detach(c, shared_.segment);
     }
     if (x_->gc) {
-        XFreeGC(x_->display, x_->gc);
+        xcb_free_gc(c, x_->gc);
     }
-    XSync(x_->display, False);
-    for (auto& slot : images_) {
-        if (slot && slot->segment.shmaddr) {
-            shmdt(slot->segment.shmaddr);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (shared_.address) {
+        shmdt(shared_.address);
+    }
+}
+
+void X11_presenter::handle(const Event& got) {
+    const xcb_generic_event_t& event = got.e;
+    const std::uint8_t type = event.response_type & 0x7f;
+    if (type == x_->completion) {
+        if (!shared_.asked.empty()) {
+            shared_.done = shared_.asked.front();
+            shared_.asked.erase(shared_.asked.begin());
+        }
+    } else if (type == XCB_VISIBILITY_NOTIFY) {
+        const auto& visibility = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
+        const bool in_view = visibility.state == XCB_VISIBILITY_UNOBSCURED;
+        // A move sent before this word came may have read what was just hidden.
+        mend_ = mend_ || (in_view_ && !in_view);
+        in_view_ = in_view;
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configure.window == x_->window) {
+            window_width_ = configure.width;
+            window_height_ = configure.height;
         }
     }
-}
-
-void X11_presenter::wait_until_free(Image& image) {
-    // Every event carries the number of the last request the server had handled, and a put's
-    // completion event comes once it is handled; SDL's event loop may be the one to read it, and
-    // ignores it.
-    Display* display = x_->display;
-    const auto handled = [&] {
-        return static_cast<long>(XLastKnownRequestProcessed(display) - image.last_put) >= 0;
-    };
-    if (image.busy && !handled()) {
-        XEventsQueued(display, QueuedAfterReading);
-    }
-    while (image.busy && !handled()) {
-        // Not read by anyone yet, so the completion is still to come.
-        XEvent event;
-        XIfEvent(
-            display, &event,
-            [](Display*, XEvent* e, XPointer type) {
-                return e->type == *reinterpret_cast<int*>(type) ? True : False;
-            },
-            reinterpret_cast<XPointer>(&x_->completion));
-    }
-    image.busy = false;
-}
-
-void X11_presenter::wait_until_shown() {
-    XSync(x_->display, False);
 }
 
 void X11_presenter::read_events() {
-    // Only what Xlib has read already, waiting for an image or flushing: reading the connection
-    // once more would cost another call to the system on every frame.
-    Display* display = x_->display;
-    while (XEventsQueued(display, QueuedAlready) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == GraphicsExpose) {
-            moves_failed_ = true;
-        } else if (event.type == ConfigureNotify && event.xconfigure.window == x_->window) {
-            window_width_ = event.xconfigure.width;
-            window_height_ = event.xconfigure.height;
-        }
+    // Only what the connection has read already, in its last flush or wait: reading it once
+    // more would cost another call to the system on every frame.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(x_->c)) {
+        handle({*event});
+        std::free(event);
     }
+}
+
+char* X11_presenter::room_for(std::size_t bytes) {
+    Shared& s = shared_;
+    if (s.sent % s.size + bytes > s.size) {
+        s.sent += s.size - s.sent % s.size;
+    }
+    // The server reads the segment in the order it was written; what this frame overwrites was
+    // written a lap before.
+    const std::uint64_t needed = s.sent + bytes > s.size ? s.sent + bytes - s.size : 0;
+    while (s.done < needed) {
+        if (s.asked.empty()) {
+            std::free(xcb_get_input_focus_reply(x_->c, xcb_get_input_focus(x_->c), nullptr));
+            s.done = s.sent;
+            break;
+        }
+        xcb_generic_event_t* event = xcb_wait_for_event(x_->c);
+        if (!event) {
+            break;
+        }
+        handle({*event});
+        std::free(event);
+    }
+    return s.address + s.sent % s.size;
+}
+
+void X11_presenter::wait_until_shown() {
+    std::free(xcb_get_input_focus_reply(x_->c, xcb_get_input_focus(x_->c), nullptr));
 }
 
 void X11_presenter::present(const gfx::Damage& damage, bool whole) {
-    Image& image = *images_[next_];
-    next_ = (next_ + 1) % images_.size();
-    wait_until_free(image);
     read_events();
-    if (moves_failed_) {
-        moves_failed_ = false;
+    if (mend_) {
+        mend_ = false;
         whole = true;
-        without_moves_ = frames_without_moves;
     }
     // A window smaller than the picture has no pixels to move from beyond its edges.
-    if (!whole && without_moves_ == 0 && window_width_ >= width_ && window_height_ >= height_) {
+    if (!whole && in_view_ && window_width_ >= width_ && window_height_ >= height_) {
         const gfx::Damage::Move_plan& plan = damage.move_plan();
         if (!plan.whole) {
-            send(image, false, plan.moves, plan.rects);
+            send(false, plan.moves, plan.rects);
             return;
         }
     }
-    without_moves_ = std::max(0, without_moves_ - 1);
-    send(image, whole || damage.whole(), {}, damage.rects());
+    send(whole || damage.whole(), {}, damage.rects());
 }
 
-void X11_presenter::send(Image& image, bool whole, const std::vector<gfx::Damage::Move>& moves,
+void X11_presenter::send(bool whole, const std::vector<gfx::Damage::Move>& moves,
                          const std::vector<SDL_Rect>& rects) {
-    Display* display = x_->display;
+    xcb_connection_t* c = x_->c;
     const SDL_Rect bounds{0, 0, width_, height_};
     std::vector<SDL_Rect>& parts = parts_;
     parts.clear();
@@ -239,50 +278,58 @@ void X11_presenter::send(Image& image, bool whole, const std::vector<gfx::Damage
             bytes += static_cast<std::size_t>(inside.w) * inside.h * 4;
         }
     }
-    // Parts that overlap may come to more than the image holds.
+    // Parts that overlap may come to more than the whole picture.
     if (bytes > static_cast<std::size_t>(width_) * height_ * 4) {
-        return send(image, true, {}, {});
+        return send(true, {}, {});
     }
     if (whole) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, x_->window, &attributes)) {
-            if (attributes.width > width_) {
-                XFillRectangle(display, x_->window, x_->gc, width_, 0,
-                               static_cast<unsigned>(attributes.width - width_),
-                               static_cast<unsigned>(attributes.height));
-            }
-            if (attributes.height > height_) {
-                XFillRectangle(display, x_->window, x_->gc, 0, height_,
-                               static_cast<unsigned>(width_),
-                               static_cast<unsigned>(attributes.height - height_));
-            }
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, x_->window), nullptr);
+        if (geometry) {
+            const xcb_rectangle_t beyond[] = {
+                {static_cast<std::int16_t>(width_), 0,
+                 static_cast<std::uint16_t>(std::max(0, geometry->width - width_)),
+                 geometry->height},
+                {0, static_cast<std::int16_t>(height_), static_cast<std::uint16_t>(width_),
+                 static_cast<std::uint16_t>(std::max(0, geometry->height - height_))},
+            };
+            xcb_poly_fill_rectangle(c, x_->window, x_->gc, 2, beyond);
+            std::free(geometry);
         }
     }
     for (const gfx::Damage::Move& move : moves) {
-        XCopyArea(display, x_->window, x_->window, x_->gc, move.from.x, move.from.y,
-                  static_cast<unsigned>(move.from.w), static_cast<unsigned>(move.from.h), move.to.x,
-                  move.to.y);
+        xcb_copy_area(c, x_->window, x_->window, x_->gc, static_cast<std::int16_t>(move.from.x),
+                      static_cast<std::int16_t>(move.from.y), static_cast<std::int16_t>(move.to.x),
+                      static_cast<std::int16_t>(move.to.y), static_cast<std::uint16_t>(move.from.w),
+                      static_cast<std::uint16_t>(move.from.h));
     }
-    char* next = image.segment.shmaddr;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const SDL_Rect& r = parts[i];
-        pack(*picture_, r, next);
-        // The same segment, seen as an image of just this part.
-        XImage part = *image.image;
-        part.width = r.w;
-        part.height = r.h;
-        part.bytes_per_line = r.w * 4;
-        part.data = next;
-        next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
-        image.last_put = NextRequest(display);
-        // Only the last put of the frame asks to be told when it is done: the server handles a
-        // client's requests in order.
-        XShmPutImage(display, x_->window, x_->gc, &part, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
-                     static_cast<unsigned>(r.h), i + 1 == parts.size() ? True : False);
+    if (!parts.empty()) {
+        char* next = room_for(bytes);
+        Shared& s = shared_;
+        const std::uint64_t end = s.sent + bytes;
+        // The server says when it is done with the segment only now and then: a word on every
+        // frame would cost a read on every frame.
+        const bool ask = end - s.last_asked >= s.size / 4;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const SDL_Rect& r = parts[i];
+            pack(*picture_, r, next);
+            const auto offset = static_cast<std::uint32_t>(next - s.address);
+            next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
+            xcb_shm_put_image(c, x_->window, x_->gc, static_cast<std::uint16_t>(r.w),
+                              static_cast<std::uint16_t>(r.h), 0, 0,
+                              static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h),
+                              static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                              depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              ask && i + 1 == parts.size() ? 1 : 0, s.segment, offset);
+        }
+        s.sent = end;
+        if (ask) {
+            s.asked.push_back(end);
+            s.last_asked = end;
+        }
     }
-    image.busy = !parts.empty();
     if (!parts.empty() || !moves.empty()) {
-        XFlush(display);
+        xcb_flush(c);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,14 +15,15 @@ namespace app {
 // server: SDL's own presenting waits for a round trip to the server on every frame, which costs
 // more than drawing the frame. The frames are drawn on one picture of their own (a sprite's
 // run-length blit is encoded for one target, so the target stays the same); presenting packs the
-// parts to send, each one's rows one after another, into one of two shared images in turn, so
-// that it never touches the one the server may still be reading, and sends them. Before an image is
-// written again, the server has said it is done with it.
+// parts to send, each one's rows one after another, into a shared segment used as a ring, and
+// sends them. The server reads the ring in the order it was written, and before a lap writes over
+// what the last lap left there, the server has said it is done with that.
 //
-// What only moved is moved by the server within the window, which saves sending it. The presenter
-// talks to the server on a connection of its own, so that the server's word on a move that could
-// not read all it was to move (a part of the window that was covered) comes to it and not to
-// SDL's event loop; then the next frame is sent whole, and for a while nothing is moved.
+// What only moved is moved by the server within the window, which saves sending it. That reads
+// the window's own pixels, so it is done only while the window is wholly in view; the presenter
+// talks to the server on a connection of its own to hear of that, and sends a frame whole when
+// the window has just been partly hidden, since a move may have gone out before the word came.
+// The window is to be shown only once the presenter is open, or it never hears that it is in view.
 class X11_presenter {
 public:
     // None when the window is not an X11 one or the server has no shared memory for it.
@@ -40,30 +41,43 @@ public:
     // Returns once the server has handled everything sent.
     void wait_until_shown();
 
-    // Frames sent without moves after a move that could not read all it was to move.
-    static constexpr int frames_without_moves = 120;
-
-    struct Image;
-
 private:
+    struct Connection;
+    struct Event;
+    // The shared segment, in bytes counted from the first ever sent: what lies `size` bytes on
+    // from a byte is written where it was.
+    struct Shared {
+        std::uint32_t segment = 0;
+        char* address = nullptr;
+        bool attached = false;
+        std::size_t size = 0;
+        std::uint64_t sent = 0;
+        // Up to where the server is known to be done, and the ends of the puts that asked it to
+        // say so, oldest first.
+        std::uint64_t done = 0;
+        std::vector<std::uint64_t> asked;
+        std::uint64_t last_asked = 0;
+    };
+
     X11_presenter() = default;
-    void wait_until_free(Image& image);
+    void handle(const Event& event);
     void read_events();
-    void send(Image& image, bool whole, const std::vector<gfx::Damage::Move>& moves,
+    // Where `bytes` more can be written once the server is done with what lies there.
+    char* room_for(std::size_t bytes);
+    void send(bool whole, const std::vector<gfx::Damage::Move>& moves,
               const std::vector<SDL_Rect>& rects);
 
-    struct Connection;
     std::unique_ptr<Connection> x_;
-    std::array<std::unique_ptr<Image>, 2> images_;
+    Shared shared_;
     gfx::Surface_ptr picture_;
     std::vector<SDL_Rect> parts_;
-    std::size_t next_ = 0;
+    std::uint8_t depth_ = 0;
     int width_ = 0;
     int height_ = 0;
     int window_width_ = 0;
     int window_height_ = 0;
-    bool moves_failed_ = false;
-    int without_moves_ = 0;
+    bool in_view_ = false;
+    bool mend_ = false;
 };
 
 } // namespace app

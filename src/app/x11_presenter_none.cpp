@@ -1,10 +1,9 @@
-// Built where Xlib and its shared-memory extension are not at hand: SDL presents every frame.
+// Built where XCB and its shared-memory extension are not at hand: SDL presents every frame.
 #include "app/x11_presenter.h"
 
 namespace app {
 
 struct X11_presenter::Connection {};
-struct X11_presenter::Image {};
 
 std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int) {
     return nullptr;

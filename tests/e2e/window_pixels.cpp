@@ -149,9 +149,9 @@ TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_
 }
 
 // A window over the right of the game's: walls and beams come in from under it, so moving them
-// reads pixels the server does not have, and the server says so. The frame after such a move
-// must be right again where the game's window shows, and stay right, not carry the wrong pixels
-// along frame after frame.
+// within the window would read pixels the server does not have. A frame may be wrong where the
+// game's window shows only when that has just been hidden; the next must be right again, and
+// stay right, not carry the wrong pixels along frame after frame.
 TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_next) {
     int root_x = 0;
     int root_y = 0;
