@@ -128,8 +128,10 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     }
 
     Shared& shared = presenter->shared_;
-    shared.size = 2 * static_cast<std::size_t>(width) * height * 4;
-    const int id = shmget(IPC_PRIVATE, shared.size, IPC_CREAT | 0600);
+    // Room for two whole pictures: a frame sent whole is half the ring.
+    const std::size_t size = 2 * static_cast<std::size_t>(width) * height * 4;
+    shared.ring = Shared_ring(size);
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (id < 0) {
         return nullptr;
     }
@@ -189,10 +191,7 @@ void X11_presenter::handle(const Event& got) {
     const xcb_generic_event_t& event = got.e;
     const std::uint8_t type = event.response_type & 0x7f;
     if (type == x_->completion) {
-        if (!shared_.asked.empty()) {
-            shared_.done = shared_.asked.front();
-            shared_.asked.erase(shared_.asked.begin());
-        }
+        shared_.ring.word_came();
     } else if (type == XCB_VISIBILITY_NOTIFY) {
         const auto& visibility = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
         const bool in_view = visibility.state == XCB_VISIBILITY_UNOBSCURED;
@@ -218,17 +217,12 @@ void X11_presenter::read_events() {
 }
 
 char* X11_presenter::room_for(std::size_t bytes) {
-    Shared& s = shared_;
-    if (s.sent % s.size + bytes > s.size) {
-        s.sent += s.size - s.sent % s.size;
-    }
-    // The server reads the segment in the order it was written; what this frame overwrites was
-    // written a lap before.
-    const std::uint64_t needed = s.sent + bytes > s.size ? s.sent + bytes - s.size : 0;
-    while (s.done < needed) {
-        if (s.asked.empty()) {
-            std::free(xcb_get_input_focus_reply(x_->c, xcb_get_input_focus(x_->c), nullptr));
-            s.done = s.sent;
+    Shared_ring& ring = shared_.ring;
+    const std::size_t offset = ring.begin(bytes);
+    while (!ring.free(bytes)) {
+        if (!ring.word_to_come()) {
+            wait_until_shown();
+            ring.all_read();
             break;
         }
         xcb_generic_event_t* event = xcb_wait_for_event(x_->c);
@@ -238,7 +232,7 @@ char* X11_presenter::room_for(std::size_t bytes) {
         handle({*event});
         std::free(event);
     }
-    return s.address + s.sent % s.size;
+    return shared_.address + offset;
 }
 
 void X11_presenter::wait_until_shown() {
@@ -305,27 +299,20 @@ void X11_presenter::send(bool whole, const std::vector<gfx::Damage::Move>& moves
     }
     if (!parts.empty()) {
         char* next = room_for(bytes);
-        Shared& s = shared_;
-        const std::uint64_t end = s.sent + bytes;
-        // The server says when it is done with the segment only now and then: a word on every
-        // frame would cost a read on every frame.
-        const bool ask = end - s.last_asked >= s.size / 4;
+        // The server says when it is done with the ring only now and then: a word on every frame
+        // would cost a read on every frame.
+        const bool ask = shared_.ring.end(bytes);
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const SDL_Rect& r = parts[i];
             pack(*picture_, r, next);
-            const auto offset = static_cast<std::uint32_t>(next - s.address);
+            const auto offset = static_cast<std::uint32_t>(next - shared_.address);
             next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
             xcb_shm_put_image(c, x_->window, x_->gc, static_cast<std::uint16_t>(r.w),
                               static_cast<std::uint16_t>(r.h), 0, 0,
                               static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h),
                               static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
                               depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              ask && i + 1 == parts.size() ? 1 : 0, s.segment, offset);
-        }
-        s.sent = end;
-        if (ask) {
-            s.asked.push_back(end);
-            s.last_asked = end;
+                              ask && i + 1 == parts.size() ? 1 : 0, shared_.segment, offset);
         }
     }
     if (!parts.empty() || !moves.empty()) {

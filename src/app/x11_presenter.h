@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared_ring.h"
 #include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 
@@ -44,25 +45,18 @@ public:
 private:
     struct Connection;
     struct Event;
-    // The shared segment, in bytes counted from the first ever sent: what lies `size` bytes on
-    // from a byte is written where it was.
+    // The shared segment, written as a ring.
     struct Shared {
         std::uint32_t segment = 0;
         char* address = nullptr;
         bool attached = false;
-        std::size_t size = 0;
-        std::uint64_t sent = 0;
-        // Up to where the server is known to be done, and the ends of the puts that asked it to
-        // say so, oldest first.
-        std::uint64_t done = 0;
-        std::vector<std::uint64_t> asked;
-        std::uint64_t last_asked = 0;
+        Shared_ring ring{0};
     };
 
     X11_presenter() = default;
     void handle(const Event& event);
     void read_events();
-    // Where `bytes` more can be written once the server is done with what lies there.
+    // Where `bytes` more can be written, once the server is done with what lies there.
     char* room_for(std::size_t bytes);
     void send(bool whole, const std::vector<gfx::Damage::Move>& moves,
               const std::vector<SDL_Rect>& rects);
