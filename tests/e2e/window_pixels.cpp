@@ -93,8 +93,9 @@ protected:
     }
 
     // Plays whole games of every wave; `check(frame, damage, drawn)` after each present, with
-    // the frame as drawn when `keep(frame, damage)` asks for it.
-    template <typename Keep, typename Check> void play(Keep keep, Check check) {
+    // the frame as drawn when `keep(frame, damage)` asks for it, and `before(frame)` before it.
+    template <typename Keep, typename Check, typename Before>
+    void play(Keep keep, Check check, Before before) {
         obstacles::Random random(20240611);
         autopilot::Autoplay autoplay(10);
         std::set<autopilot::Kind> kinds;
@@ -102,6 +103,7 @@ protected:
         int frames = 0;
         autoplay.platform.on_present = [&](const gfx::Damage& damage) {
             ++frames;
+            before(frames);
             // Once presented, the surface is the next frame's to draw on.
             const bool kept = keep(frames, damage);
             const gfx::Surface_ptr drawn(kept ? SDL_DuplicateSurface(real->surface()) : nullptr);
@@ -134,7 +136,7 @@ TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_
     const auto keep = [](int frame, const gfx::Damage& damage) {
         return frame % 7 == 0 || damage.whole();
     };
-    play(keep, [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
+    const auto check = [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
         ++compared;
         const std::optional<std::string> differs =
             first_difference(display, x_window, drawn, drawn->w);
@@ -142,16 +144,18 @@ TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_
             ADD_FAILURE() << "frame " << frame << ": the window differs from the game at "
                           << *differs;
         }
-    });
+    };
+    play(keep, check, [](int) {});
     EXPECT_EQ(failures, 0);
     EXPECT_GE(compared, 100);
     std::printf("%d compared with the X window\n", compared);
 }
 
-// A window over the right of the game's: walls and beams come in from under it, so moving them
-// within the window would read pixels the server does not have. A frame may be wrong where the
-// game's window shows only when that has just been hidden; the next must be right again, and
-// stay right, not carry the wrong pixels along frame after frame.
+// A window over the right of the game's, there from the start and then shown and hidden again
+// and again: walls and beams come in from under it, so moving them within the window would read
+// pixels the server does not have. A frame may be wrong where the game's window shows only when
+// that has just been hidden; the next must be right again, and stay right, not carry the wrong
+// pixels along frame after frame.
 TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_next) {
     int root_x = 0;
     int root_y = 0;
@@ -167,6 +171,17 @@ TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_nex
     XChangeWindowAttributes(display, cover, CWOverrideRedirect, &no_manager);
     XMapRaised(display, cover);
     XSync(display, False);
+    // Hidden for a while now and then, and back mid-game.
+    const auto toggle = [&](int frame) {
+        if (frame % 150 == 0) {
+            if (frame % 300 == 0) {
+                XMapRaised(display, cover);
+            } else {
+                XUnmapWindow(display, cover);
+            }
+            XSync(display, False);
+        }
+    };
 
     int compared = 0;
     int wrong_twice = 0;
@@ -174,16 +189,19 @@ TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_nex
     int wrong = 0;
     // Some frames, and every frame after a wrong one.
     const auto keep = [&](int frame, const gfx::Damage&) { return frame % 5 == 0 || was_wrong; };
-    play(keep, [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
-        ++compared;
-        const std::optional<std::string> differs =
-            first_difference(display, x_window, drawn, shown);
-        wrong += differs.has_value();
-        if (differs && was_wrong && wrong_twice++ < 5) {
-            ADD_FAILURE() << "frame " << frame << ": still wrong at " << *differs;
-        }
-        was_wrong = differs.has_value();
-    });
+    play(
+        keep,
+        [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
+            ++compared;
+            const std::optional<std::string> differs =
+                first_difference(display, x_window, drawn, shown);
+            wrong += differs.has_value();
+            if (differs && was_wrong && wrong_twice++ < 5) {
+                ADD_FAILURE() << "frame " << frame << ": still wrong at " << *differs;
+            }
+            was_wrong = differs.has_value();
+        },
+        toggle);
     XDestroyWindow(display, cover);
     XSync(display, False);
     EXPECT_EQ(wrong_twice, 0);
