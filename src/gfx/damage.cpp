@@ -153,7 +153,9 @@ void Damage::plan_moves() const {
         }
     };
     std::vector<std::pair<std::size_t, SDL_Rect>> targets; // drawing number, where it went
-    std::vector<SDL_Rect> stale; // parts of targets that were not the old core in the window
+    // Parts of the targets sent again from the frame: what a move carried that was not the old
+    // core in the window, and what this frame drew over a target.
+    std::vector<SDL_Rect> resent;
     for_each_change([&](std::size_t i, const Drawing* now, const Drawing* before) {
         if (now && before && now->image == before->image && now->version == before->version &&
             now->bands == before->bands) {
@@ -187,12 +189,12 @@ void Damage::plan_moves() const {
         // The window shows the old core only where nothing drawn later covered it and no earlier
         // move has written over it since; what it moves from elsewhere is sent again. A move that
         // would carry mostly such parts is not worth making.
-        const std::size_t first_stale = stale.size();
+        const std::size_t first_stale = resent.size();
         long stale_area = 0;
         const auto spoilt = [&](const SDL_Rect& over) {
             SDL_Rect part;
             if (SDL_IntersectRect(&over, &from, &part)) {
-                stale.push_back(moved(part, by.x, by.y));
+                resent.push_back(moved(part, by.x, by.y));
                 stale_area += area(part);
             }
         };
@@ -203,7 +205,7 @@ void Damage::plan_moves() const {
             spoilt(target.second);
         }
         if (2 * stale_area > area(from)) {
-            stale.resize(first_stale);
+            resent.resize(first_stale);
             return;
         }
         plan_.moves.push_back({from, {to.x, to.y}});
@@ -223,7 +225,6 @@ void Damage::plan_moves() const {
     // What was drawn over a moved part in this frame is sent from the frame. It is often much the
     // same as what the move carried of that drawing in the frame before, so the two are sent as
     // one where that sends no more.
-    std::vector<SDL_Rect>& resent = stale;
     for (const auto& [i, to] : targets) {
         for (std::size_t j = i + 1; j < drawn_.size(); ++j) {
             SDL_Rect over;
