@@ -14,6 +14,11 @@ Module.preRun.push(function () {
     }
   }
   FS.mkdirTree(dir);
+  // Without IndexedDB at all, IDBFS would stop the whole program rather than report it.
+  if (typeof indexedDB === 'undefined' || !indexedDB) {
+    refused('no IndexedDB');
+    return;
+  }
   FS.mount(IDBFS, {}, dir);
   addRunDependency('best score');
   FS.syncfs(true, function (error) {
