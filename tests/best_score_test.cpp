@@ -381,6 +381,14 @@ TEST_F(Best_score_file, what_is_not_a_regular_file_is_left_as_it_is) {
          "", "a link to a missing file"},
         {"link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
          std::strerror(ELOOP), ""},
+        // Links on procfs give their length as 0; this one leads to the working directory.
+        {"link to /proc/self/cwd",
+         [](const fs::path& f) { fs::create_symlink("/proc/self/cwd", f); }, "Is a directory",
+         "will be saved there"},
+        // A file of procfs gives its size as 0 too, and holds far more than a best score.
+        {"link to /proc/self/status",
+         [](const fs::path& f) { fs::create_symlink("/proc/self/status", f); }, "too long",
+         "could not save the best score"},
     };
     for (const Left_alone_case& c : cases) {
         SCOPED_TRACE(c.name);

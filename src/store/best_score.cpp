@@ -155,17 +155,11 @@ int follow_links(std::filesystem::path& path) {
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(status.st_mode))
             return 0;
-        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0)
-            return errno;
-        // A link rewritten longer since the lstat: read it again.
-        if (static_cast<std::size_t>(length) >= target.size()) {
-            --links;
-            continue;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        const std::filesystem::path next(target);
+        // Not sized from st_size, which links on procfs and some FUSE file systems give as 0.
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error)
+            return error.value();
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
     return ELOOP;
