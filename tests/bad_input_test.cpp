@@ -127,6 +127,14 @@ std::vector<Fault> faults() {
     table.push_back({"font_links_to_dev_zero", "font.ttf",
                      replace_with("font.ttf", link_to("/dev/zero")),
                      "not a regular file (a device)"});
+    // A rocket and a character a pixel wide pass each other in under 1 ms: no step is short
+    // enough to test them.
+    table.push_back({"rocket_and_character_a_pixel_wide", rocket,
+                     [rocket](const fs::path& d) {
+                         write_file(d / rocket, bmp_bytes(1, 1));
+                         write_file(d / "assets/walk1.bmp", bmp_bytes(1, 1));
+                     },
+                     "1 ms"});
     return table;
 }
 
