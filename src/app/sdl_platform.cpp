@@ -1,13 +1,13 @@
 #include "app/sdl_platform.h"
 
 #include "app/x11_presenter.h"
+#include "os/os.h"
 
 #include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
-#include <sys/prctl.h>
 #include <thread>
 
 namespace app {
@@ -90,8 +90,7 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
 }
 
 Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window), presenter_(window.presenter()) {
-    // The kernel may otherwise end a sleep up to 50 µs late to group wake-ups.
-    prctl(PR_SET_TIMERSLACK, 1000UL);
+    os::wake_sleeps_on_time();
 }
 
 Sdl_platform::~Sdl_platform() = default;
