@@ -30,7 +30,7 @@ add_dependencies(updraft updraft-web-data)
 target_link_options(updraft PRIVATE
     -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web -lidbfs.js
-    "SHELL:--preload-file ${_web_data}@/updraft"
+    "SHELL:--preload-file ${_web_data}@/${UPDRAFT_DATA_DIR}"
     "SHELL:--pre-js ${_web_dir}/storage.js")
 set_target_properties(updraft PROPERTIES
     SUFFIX .js

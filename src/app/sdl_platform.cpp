@@ -4,11 +4,9 @@
 #include "os/os.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace app {
 namespace {
@@ -20,8 +18,7 @@ bool driver_asked_for(std::string_view driver) {
     std::string_view rest = asked ? asked : "";
     while (!rest.empty()) {
         const std::size_t comma = std::min(rest.find(','), rest.size());
-        if (std::ranges::equal(rest.substr(0, comma), driver,
-                               [](char a, char b) { return SDL_tolower(a) == SDL_tolower(b); })) {
+        if (comma == driver.size() && SDL_strncasecmp(rest.data(), driver.data(), comma) == 0) {
             return true;
         }
         rest.remove_prefix(std::min(comma + 1, rest.size()));
@@ -142,13 +139,13 @@ void Sdl_platform::pause_fine(std::uint64_t count) {
     const double rate = static_cast<double>(fine_rate());
     const double asked = static_cast<double>(count) / rate - oversleep_;
     if (asked > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(asked));
+        os::sleep_for(asked);
         const double over = static_cast<double>(fine_ticks() - start) / rate - asked;
         constexpr double most = 0.0003;
         oversleep_ = std::clamp(oversleep_ + (over - oversleep_) / 8, 0.0, most);
     }
     while (fine_ticks() < end) {
-        std::this_thread::yield();
+        os::yield();
     }
 }
 
