@@ -320,23 +320,42 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
   });
 
   await t.test('SPACE does not scroll the page, and nothing is asked of another host', async () => {
+    // Heard after the page's own handler: the browser's default, scrolling, must be off.
+    await page.evaluate(() => window.addEventListener('keydown', (event) => {
+      window.spaceScrolls = !event.defaultPrevented;
+    }));
+    await page.keyboard.press('Space');
+    assert.equal(await page.evaluate(() => window.spaceScrolls), false);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
     assert.deepEqual(consoleLines.filter((line) => line.startsWith('foreign')), []);
   });
   await page.close();
 });
 
-test('where the browser refuses storage, the game plays on and says so once', async () => {
-  consoleLines.length = 0;
-  const page = await newPage((p) => p.evaluateOnNewDocument(() => {
-    Object.defineProperty(window, 'indexedDB', { value: undefined });
-  }));
-  await page.goto(url);
-  await waitForCanvas(page, 'title screen', onTitle, 15000);
-  await playOneGame(page);
-  const refusals = consoleLines.filter((line) => line.includes('will not be saved'));
-  assert.equal(refusals.length, 1, consoleLines.join('\n'));
-  await page.close();
+test('where the browser refuses storage, the game plays on and says so once', async (t) => {
+  const cases = [
+    { name: 'no IndexedDB at all',
+      refuse: () => Object.defineProperty(window, 'indexedDB', { value: undefined }) },
+    { name: 'IndexedDB refusing to open',
+      refuse: () => {
+        IDBFactory.prototype.open = () => {
+          throw new DOMException('storage is off', 'SecurityError');
+        };
+      } },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      consoleLines.length = 0;
+      const page = await newPage((p) => p.evaluateOnNewDocument(c.refuse));
+      await page.goto(url);
+      await waitForCanvas(page, 'title screen', onTitle, 15000);
+      await playOneGame(page);
+      const refusals = consoleLines.filter((line) => line.includes('will not be saved'));
+      assert.equal(refusals.length, 1, consoleLines.join('\n'));
+      assert.deepEqual(consoleLines.filter((line) => line.startsWith('error')), []);
+      await page.close();
+    });
+  }
 });
 
 test('a page that cannot run says why', async (t) => {
