@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -277,6 +278,40 @@ TEST(Stored_best_score, DirectoryInItsPlaceReadsAsZeroAndTheGamePlaysOn) {
     // Nothing is left behind by the saves that failed.
     for (const auto& entry : fs::directory_iterator(".")) {
         EXPECT_EQ(entry.path().filename(), "best_score.txt");
+    }
+}
+
+// Run with no display at all: an argument that opened the window would end in "no display".
+TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
+    const harness::Game_copy game;
+    const harness::Run_result help = harness::run_game_with(game, {"--help"});
+    EXPECT_EQ(help.exit_status, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version]\n", 0), 0u) << help.out;
+    for (const char* part : {"updraft", "SPACE", "Z ", "best_score.txt"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+    }
+    const harness::Run_result version = harness::run_game_with(game, {"--version"});
+    EXPECT_EQ(version.exit_status, 0) << version.err;
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "updraft " UPDRAFT_VERSION "\n");
+}
+
+TEST(Command_line, AnyOtherArgumentIsNamedInOneLineWithExitStatusTwo) {
+    const harness::Game_copy game;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"-h"}, "-h"},
+        {{"level2"}, "level2"},
+        {{""}, ""},
+        {{"--help", "more"}, "more"},
+        {{"--version", "--help"}, "--help"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const harness::Run_result result = harness::run_game_with(game, arguments);
+        EXPECT_EQ(result.exit_status, 2) << named << ": " << result.err;
+        EXPECT_EQ(result.err, "updraft: unknown argument '" + named + "' (try 'updraft --help')\n");
+        EXPECT_EQ(result.out, "");
     }
 }
 

@@ -118,6 +118,7 @@ struct Run_result {
     int exit_status; // -1 when the process ended by a signal
     int signal;
     std::string err;
+    std::string out;
     // What the game left in its working directory and in its player's data directory.
     std::vector<std::string> left_behind;
 };
@@ -141,11 +142,16 @@ private:
 // `prepare` may fill the working directory first. `command` is the game's binary or a link to it.
 Run_result run_game(const std::string& command, int timeout_seconds = 20,
                     const char* video_driver = "dummy",
-                    const std::function<void(const std::string& working_dir)>& prepare = {});
+                    const std::function<void(const std::string& working_dir)>& prepare = {},
+                    const std::vector<std::string>& arguments = {});
 inline Run_result
 run_game(const Game_copy& game, int timeout_seconds = 20, const char* video_driver = "dummy",
          const std::function<void(const std::string& working_dir)>& prepare = {}) {
     return run_game(game.binary(), timeout_seconds, video_driver, prepare);
+}
+// The game given these arguments, with no display.
+inline Run_result run_game_with(const Game_copy& game, const std::vector<std::string>& arguments) {
+    return run_game(game.binary(), 20, nullptr, {}, arguments);
 }
 
 // The whole content of a file, empty when it cannot be read.

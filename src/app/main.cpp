@@ -10,8 +10,40 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string_view>
 
-int main(int, char**) {
+namespace {
+
+constexpr std::string_view usage = R"(Usage: updraft [--help | --version]
+
+Updraft is a small arcade side-scroller: your character rides an updraft past waves of
+rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch ends the game.
+
+Keys:
+  SPACE  starts a game on the title screen; held in a game, the character rises
+  Z      goes back from the game-over screen to the title screen
+Close the window to quit.
+
+The best score is kept in $XDG_DATA_HOME/updraft/best_score.txt, or in
+~/.local/share/updraft/best_score.txt when XDG_DATA_HOME is unset.
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The one argument understood is --help or --version, and alone.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i > 1 || (argument != "--help" && argument != "--version")) {
+            std::cerr << "updraft: unknown argument '" << argument << "' (try 'updraft --help')\n";
+            return 2;
+        }
+    }
+    if (argc == 2) {
+        std::cout << (std::string_view(argv[1]) == "--help" ? usage
+                                                            : "updraft " UPDRAFT_VERSION "\n");
+        return 0;
+    }
     // Before SDL opens anything: with stderr closed, the X connection would take its number and
     // the first warning would be written into it.
     if (!app::open_closed_standard_fds()) {
