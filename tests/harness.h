@@ -36,6 +36,12 @@ class Scripted_platform : public play::Platform {
 public:
     play::Held_keys check_input() override { return held; }
     bool done_with_game() override;
+    bool window_left() override { return left; }
+    // Time passes while it waits.
+    void wait_for_events(std::uint32_t ms) override {
+        waits.push_back(ms);
+        now += ms;
+    }
     std::uint64_t ticks() override { return now; }
     void pause(std::uint32_t ms) override {
         pauses.push_back(ms);
@@ -64,12 +70,15 @@ public:
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
     bool quit = false;
+    // The player has left the window.
+    bool left = false;
 
     std::uint64_t now = 0;
     std::uint64_t fine_ns = 0; // below the millisecond
     int drains = 0;
     int fine_pauses = 0;
     std::vector<std::uint32_t> pauses;
+    std::vector<std::uint32_t> waits;
     std::vector<std::uint64_t> present_times;
     // On the fine clock, when each frame was handed over, before its present cost.
     std::vector<std::uint64_t> present_fine_times;

@@ -108,13 +108,32 @@ bool Sdl_platform::done_with_game() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
-        } else if (event.type == SDL_WINDOWEVENT &&
-                   (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            whole_ = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            const Uint8 what = event.window.event;
+            whole_ =
+                whole_ || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focus_lost_ = what == SDL_WINDOWEVENT_FOCUS_LOST;
+            } else if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_RESTORED ||
+                       what == SDL_WINDOWEVENT_MAXIMIZED) {
+                minimised_ = what == SDL_WINDOWEVENT_MINIMIZED;
+            } else if (what == SDL_WINDOWEVENT_HIDDEN || what == SDL_WINDOWEVENT_SHOWN) {
+                hidden_ = what == SDL_WINDOWEVENT_HIDDEN;
+            }
         }
     }
     return quit;
+}
+
+// From events rather than the window's flags: a window that never had the focus in SDL's eyes
+// (an X server without a window manager gives the keys to the window under the pointer) is
+// still played in.
+bool Sdl_platform::window_left() {
+    return focus_lost_ || minimised_ || hidden_;
+}
+
+void Sdl_platform::wait_for_events(std::uint32_t ms) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 std::uint64_t Sdl_platform::ticks() {
