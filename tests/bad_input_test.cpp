@@ -66,6 +66,8 @@ std::vector<Fault> faults() {
     table.push_back(
         {"beam_501_pixels_tall", "assets/beam2.bmp",
          [](const fs::path& d) { write_file(d / "assets/beam2.bmp", bmp_bytes(40, 501)); }, "501"});
+    table.push_back({"missing_icon", "icon.bmp",
+                     [](const fs::path& d) { fs::remove(d / "icon.bmp"); }, "cannot open"});
     table.push_back({"missing_font", "font.ttf",
                      [](const fs::path& d) { fs::remove(d / "font.ttf"); }, "cannot open"});
     table.push_back(

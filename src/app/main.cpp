@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         // stops the game here, with its name, rather than in the middle of a wave.
         const obstacles::Assets assets =
             obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast, data);
-        window.set_icon(assets.character[0]);
+        window.set_icon(assets.icon);
         app::Sdl_platform platform(window);
         obstacles::Random random(app::Sdl_platform::random_seed());
         app::run_screens(platform, assets, random, {}, best_score);

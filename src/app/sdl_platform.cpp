@@ -40,6 +40,11 @@ bool on_invisible_driver_unasked() {
 } // namespace
 
 Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
+    // The window's class (X11) and app id (Wayland) are the application id, the name of the
+    // desktop entry, so that a dock matches the window to its launcher. The environment can
+    // still name another.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", UPDRAFT_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", UPDRAFT_APP_ID, 0);
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
     // GPU means a software rasteriser: slower and many times the memory. The environment can
     // still ask for it.

@@ -40,7 +40,7 @@ command=$(PATH=$player_path command -v "$exec_line") ||
 [ "$command" = /usr/games/updraft ] || fail "'$exec_line' is $command, not /usr/games/updraft"
 [ -e /usr/share/games/updraft/font.ttf ] || fail "the font link leads nowhere"
 
-bash "$real_window" "$command" "$wm_close" "$shots"
+bash "$real_window" "$command" "$wm_close" "$shots" "$desktop"
 
 apt remove --purge updraft
 left=()
