@@ -192,8 +192,9 @@ Run_result run_game(const std::string& command, int timeout_seconds, const char*
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            // A login session has one; without it Wayland's client library adds a line of its own.
-            setenv("XDG_RUNTIME_DIR", working_dir.c_str(), 1);
+            // As over ssh without a login session; Wayland's client library, if started, would
+            // complain of it on stderr.
+            unsetenv("XDG_RUNTIME_DIR");
         }
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         alarm(static_cast<unsigned>(timeout_seconds));

@@ -146,8 +146,9 @@ private:
     Scratch_dir prefix_;
 };
 
-// Runs the game in a fresh working directory with the given video driver, its player's data
-// directory (XDG_DATA_HOME) in a scratch directory too, and collects its stderr.
+// Runs the game in a fresh working directory with the given video driver (none: no display at
+// all, and no XDG_RUNTIME_DIR), its player's data directory (XDG_DATA_HOME) in a scratch
+// directory too, and collects its stdout and stderr.
 // `prepare` may fill the working directory first. `command` is the game's binary or a link to it.
 Run_result run_game(const std::string& command, int timeout_seconds = 20,
                     const char* video_driver = "dummy",

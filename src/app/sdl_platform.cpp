@@ -45,6 +45,13 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
     // still name another.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", UPDRAFT_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", UPDRAFT_APP_ID, 0);
+    // With no display named, unless a driver is asked for, none can show a window; trying them
+    // would only let their libraries write to stderr (Wayland's, without XDG_RUNTIME_DIR).
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !SDL_getenv("DISPLAY") &&
+        !SDL_getenv("WAYLAND_DISPLAY")) {
+        throw Platform_error(
+            "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
     // GPU means a software rasteriser: slower and many times the memory. The environment can
     // still ask for it.
