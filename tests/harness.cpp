@@ -67,8 +67,8 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
 }
 
 std::string text_of(const SDL_Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
-           " x " + std::to_string(r.h) + ")";
+    return std::string("(") + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+           std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
 }
 
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {

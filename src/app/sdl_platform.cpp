@@ -1,13 +1,13 @@
 #include "app/sdl_platform.h"
 
 #include "app/x11_presenter.h"
+#include "os/os.h"
 
 #include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
-#include <sys/prctl.h>
 #include <thread>
 
 namespace app {
@@ -45,12 +45,11 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
     // still name another.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", UPDRAFT_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", UPDRAFT_APP_ID, 0);
-    // With no display named, unless a driver is asked for, none can show a window; trying them
+    // With no display at all, unless a driver is asked for, none can show a window; trying them
     // would only let their libraries write to stderr (Wayland's, without XDG_RUNTIME_DIR).
-    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !SDL_getenv("DISPLAY") &&
-        !SDL_getenv("WAYLAND_DISPLAY")) {
-        throw Platform_error(
-            "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    if (const std::string missing = os::missing_display();
+        !missing.empty() && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        throw Platform_error("no display could be opened (" + missing + ")");
     }
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
     // GPU means a software rasteriser: slower and many times the memory. The environment can
@@ -102,8 +101,7 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
 }
 
 Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window), presenter_(window.presenter()) {
-    // The kernel may otherwise end a sleep up to 50 µs late to group wake-ups.
-    prctl(PR_SET_TIMERSLACK, 1000UL);
+    os::wake_sleeps_on_time();
 }
 
 Sdl_platform::~Sdl_platform() = default;

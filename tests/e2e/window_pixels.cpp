@@ -58,7 +58,7 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
             };
             if (channel(image->red_mask) != want.r || channel(image->green_mask) != want.g ||
                 channel(image->blue_mask) != want.b) {
-                found = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
                 break;
             }
         }
