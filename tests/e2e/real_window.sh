@@ -34,6 +34,9 @@ if [ -n "$desktop" ]; then
     [ "$class" = "WM_CLASS = \"$wm_class\", \"$wm_class\"" ] ||
         fail "the window's class ($class) is not the desktop entry's StartupWMClass $wm_class"
 fi
+# The icon is set once the images are loaded, just after the window shows.
+icon_set() { [[ $(xprop -id "$window" -notype 32c _NET_WM_ICON) == "_NET_WM_ICON = "[0-9]* ]]; }
+wait_for 10 "the window's icon" icon_set
 icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | cut -c1-30)
 [[ $icon == "_NET_WM_ICON = 64, 64, "* ]] || fail "the window's icon is not 64 x 64: $icon"
 
