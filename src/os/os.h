@@ -31,4 +31,8 @@ void sleep_for(double seconds);
 // Gives whatever else waits for the processor (in a browser, the page) its turn, briefly.
 void yield();
 
+// Why no window can be shown at all, in words, when the system tells before anything is tried
+// (no display named); nothing otherwise.
+std::string missing_display();
+
 } // namespace os

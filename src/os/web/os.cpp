@@ -29,6 +29,11 @@ std::string secure_standard_streams() {
 
 void wake_sleeps_on_time() {}
 
+std::string missing_display() {
+    // The page's canvas is always there.
+    return {};
+}
+
 // A sleep of std::this_thread would spin in the browser's one thread and freeze the page. With
 // ASYNCIFY, emscripten_sleep returns to the browser and resumes the game when the time is up.
 void sleep_for(double seconds) {
