@@ -1,14 +1,19 @@
 # The web page: the game compiled to WebAssembly by emscripten, its data packaged into
-# updraft.data at the fixed path the browser build reads it from, and our own index.html. The art
-# is drawn on the build machine (UPDRAFT_WEB_ASSETS, the assets/ of a desktop build), and the font
-# is cut down to the characters the game draws. `cmake --install` puts the page in one directory.
-set(UPDRAFT_WEB_ASSETS "" CACHE PATH "The game art drawn by a desktop build (its assets/)")
-if(NOT IS_DIRECTORY "${UPDRAFT_WEB_ASSETS}")
-    message(FATAL_ERROR "UPDRAFT_WEB_ASSETS: no directory of drawn art at '${UPDRAFT_WEB_ASSETS}'")
+# updraft.data at the data directory the browser build reads it from, and our own index.html.
+# The art is drawn on the build machine: the data is a desktop build's game directory
+# (UPDRAFT_WEB_DATA), with the font cut down to the characters the game draws. `cmake --install`
+# puts the page in one directory.
+set(UPDRAFT_WEB_DATA "" CACHE PATH
+    "The game directory of a desktop build, whose drawn art the page takes")
+if(NOT EXISTS "${UPDRAFT_WEB_DATA}/icon.bmp" OR NOT IS_DIRECTORY "${UPDRAFT_WEB_DATA}/assets")
+    message(FATAL_ERROR
+            "UPDRAFT_WEB_DATA: no game directory with drawn art at '${UPDRAFT_WEB_DATA}'")
 endif()
 # Debian's python3, which has fontTools (fonttools package).
 find_program(UPDRAFT_SUBSET_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
+include(${PROJECT_SOURCE_DIR}/cmake/art_files.cmake)
+list(TRANSFORM UPDRAFT_ART_FILES PREPEND ${UPDRAFT_WEB_DATA}/ OUTPUT_VARIABLE _web_art)
 set(_web_data ${CMAKE_BINARY_DIR}/web-data)
 set(_web_font ${_web_data}/font.ttf)
 set(_web_stamp ${CMAKE_BINARY_DIR}/web-data.stamp)
@@ -16,11 +21,12 @@ set(_web_dir ${CMAKE_SOURCE_DIR}/packaging/web)
 add_custom_command(
     OUTPUT ${_web_stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${_web_data}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${UPDRAFT_WEB_ASSETS} ${_web_data}/assets
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${UPDRAFT_WEB_DATA}/assets ${_web_data}/assets
+    COMMAND ${CMAKE_COMMAND} -E copy ${UPDRAFT_WEB_DATA}/icon.bmp ${_web_data}/icon.bmp
     COMMAND ${UPDRAFT_SUBSET_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py
             ${UPDRAFT_FONT_FILE} ${_web_font}
     COMMAND ${CMAKE_COMMAND} -E touch ${_web_stamp}
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py ${UPDRAFT_FONT_FILE}
+    DEPENDS ${_web_art} ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py ${UPDRAFT_FONT_FILE}
     COMMENT "Packing the drawn art and the cut-down font for the page"
     VERBATIM)
 add_custom_target(updraft-web-data DEPENDS ${_web_stamp})

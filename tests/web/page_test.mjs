@@ -319,6 +319,38 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
                               up: () => page.touchscreen.touchEnd() });
   });
 
+  await t.test('a game stands still while the canvas has no focus or the tab is hidden', async () => {
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+    await page.keyboard.down('Space');
+    await waitForCanvas(page, 'play screen', playing);
+    await page.keyboard.up('Space');
+    const leaves = [
+      ['the canvas loses the focus', () => page.evaluate(() => document.getElementById('canvas').blur()),
+       () => page.evaluate(() => document.getElementById('canvas').focus())],
+      ['another tab comes to the front', async () => {
+        const other = await browser.newPage();
+        await other.bringToFront();
+        return other;
+      }, async (other) => {
+        await other.close();
+        await page.bringToFront();
+      }],
+    ];
+    for (const [what, leave, come_back] of leaves) {
+      const left = await leave();
+      await sleep(200);
+      const still = await canvas(page);
+      await sleep(700);
+      assert.ok((await canvas(page)).equals(still), `the game moved on while ${what}`);
+      await come_back(left);
+      await waitForCanvas(page, `the game going on after ${what}`,
+                          (rgba) => !rgba.equals(still) && playing(rgba));
+    }
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+  });
+
   await t.test('SPACE does not scroll the page, and nothing is asked of another host', async () => {
     // Heard after the page's own handler: the browser's default, scrolling, must be off.
     await page.evaluate(() => window.addEventListener('keydown', (event) => {
