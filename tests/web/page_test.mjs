@@ -351,6 +351,24 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
   });
 
+  await t.test('the picture fills what the window allows, in the game\'s shape', async () => {
+    for (const [w, h] of [[1100, 820], [480, 900], [1600, 500]]) {
+      await page.setViewport({ width: w, height: h, hasTouch: true });
+      const box = await page.evaluate(() => {
+        const rect = document.getElementById('canvas').getBoundingClientRect();
+        const buttons = document.getElementById('buttons').getBoundingClientRect();
+        return { left: rect.left, top: rect.top, width: rect.width, height: rect.height,
+                 buttonsBottom: buttons.bottom };
+      });
+      const at = `in a ${w} x ${h} window`;
+      assert.ok(Math.abs(box.width / box.height - width / height) < 0.01, `shape ${at}`);
+      assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= w + 0.5, `inside ${at}`);
+      assert.ok(box.buttonsBottom <= h + 0.5, `the buttons in view ${at}`);
+      assert.ok(box.width >= w - 1 || box.buttonsBottom >= h * 0.9, `as large as it fits ${at}`);
+    }
+    await page.setViewport({ width: 1100, height: 820, hasTouch: true });
+  });
+
   await t.test('SPACE does not scroll the page, and nothing is asked of another host', async () => {
     // Heard after the page's own handler: the browser's default, scrolling, must be off.
     await page.evaluate(() => window.addEventListener('keydown', (event) => {
