@@ -9,7 +9,8 @@ Module.preRun.push(function () {
   // $HOME/.local/share/updraft, as the desktop game keeps it; HOME is /home/web_user here.
   var dir = '/home/web_user/.local/share/updraft';
   function refused(error) {
-    console.warn('updraft: the browser refuses storage (' + error + '), so the best score will not be saved');
+    console.warn('updraft: the browser refuses storage (' + error + '), ' +
+                 'so the best score will not be saved');
   }
   FS.mkdirTree(dir);
   // Without IndexedDB at all, IDBFS would stop the whole program rather than report it.

@@ -48,7 +48,8 @@ function chromiumPath() {
       return candidate;
     }
   }
-  throw new Error('no chromium on the PATH (install it with scripts/setup --web, or set UPDRAFT_CHROMIUM)');
+  throw new Error('no chromium on the PATH (install it with scripts/setup --web, ' +
+                  'or set UPDRAFT_CHROMIUM)');
 }
 
 function readPpm(file) {
@@ -155,7 +156,8 @@ async function waitForCanvas(page, what, check, timeout = 20000) {
 }
 
 const onTitle = (rgba) => differences(rgba, desktopFrame('title')) === '';
-const onGameOver = (rgba) => differences(rgba, desktopFrame('game-over', 0, 0), gameOverRows) === '';
+const onGameOver = (rgba) =>
+  differences(rgba, desktopFrame('game-over', 0, 0), gameOverRows) === '';
 const playing = (rgba) => !onTitle(rgba) && characterTop(rgba) >= 0 && rgba;
 
 async function storedBest(page) {
@@ -270,7 +272,8 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
   });
 
   let best;
-  await t.test('SPACE held raises the character; let go, the game ends and the best is stored', async () => {
+  await t.test('SPACE held raises the character; let go, the game ends, the best is stored',
+               async () => {
     // A game that scores nothing saves no best, so until one scores, Z goes back and SPACE plays
     // again.
     for (let game = 0; game < 6 && best === undefined; ++game) {
@@ -297,7 +300,8 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await page.keyboard.up('z');
   });
 
-  await t.test('the best score survives a reload and shows on the next game-over screen', async () => {
+  await t.test('the best score survives a reload and shows on the next game-over screen',
+               async () => {
     await page.reload();
     await waitForCanvas(page, 'title screen after the reload', onTitle, 15000);
     const over = await playOneGame(page);
@@ -310,7 +314,8 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await page.keyboard.up('z');
   });
 
-  await t.test('the SPACE button, touched and held, starts a game and raises the character', async () => {
+  await t.test('the SPACE button, touched and held, starts a game and raises the character',
+               async () => {
     const button = await page.$('#buttons button[data-code="Space"]');
     const box = await button.boundingBox();
     const x = box.x + box.width / 2;
@@ -319,7 +324,8 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
                               up: () => page.touchscreen.touchEnd() });
   });
 
-  await t.test('a game stands still while the canvas has no focus or the tab is hidden', async () => {
+  await t.test('a game stands still while the canvas has no focus or the tab is hidden',
+               async () => {
     await page.keyboard.down('z');
     await waitForCanvas(page, 'title screen after Z', onTitle);
     await page.keyboard.up('z');
@@ -327,7 +333,8 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await waitForCanvas(page, 'play screen', playing);
     await page.keyboard.up('Space');
     const leaves = [
-      ['the canvas loses the focus', () => page.evaluate(() => document.getElementById('canvas').blur()),
+      ['the canvas loses the focus',
+       () => page.evaluate(() => document.getElementById('canvas').blur()),
        () => page.evaluate(() => document.getElementById('canvas').focus())],
       ['another tab comes to the front', async () => {
         const other = await browser.newPage();
