@@ -47,7 +47,14 @@ install(FILES ${_web_dir}/index.html ${_web_out}/updraft.js ${_web_out}/updraft.
               ${_web_out}/updraft.data
         DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME updraft.LICENSE)
-install(FILES ${CMAKE_SOURCE_DIR}/font/LICENSE DESTINATION licenses RENAME font.LICENSE)
+# The page's font is a modified one: its licence says so above the font's own.
+file(READ ${PROJECT_SOURCE_DIR}/font/LICENSE _font_licence)
+file(WRITE ${CMAKE_BINARY_DIR}/font.LICENSE
+     "The page's font (font.ttf in updraft.data) is DejaVu Sans Bold cut down to the characters\n"
+     "the game draws and renamed \"Updraft Web Sans\" by tools/web/subset_font.py, as the\n"
+     "Bitstream Vera licence below asks of a modified font.\n\n${_font_licence}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/font/LICENSE)
+install(FILES ${CMAKE_BINARY_DIR}/font.LICENSE DESTINATION licenses)
 # The libraries compiled into the page, with their licences, from the prefix scripts/deps built
 # them into; and emscripten's, whose runtime and C and C++ libraries are compiled in too.
 set(UPDRAFT_WEB_PREFIX "" CACHE PATH "Where scripts/deps installed the web build's libraries")
