@@ -241,7 +241,7 @@ SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {
 void draw(Canvas canvas, const Sprite& sprite, double x, double y) {
     const SDL_Rect place = draw(canvas.surface, sprite.surface(), x, y);
     if (canvas.damage) {
-        canvas.damage->note(place, sprite.surface(), 0, sprite.core(), &sprite.bands());
+        canvas.damage->note(place, sprite.surface());
     }
 }
 
