@@ -17,7 +17,13 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --depth) xvfb_depth=$2; shift 2 ;;
         --no-shm) xvfb_options="-extension MIT-SHM"; shift ;;
-        --foreign-segments) foreign=$2; xvfb_run="unshare --ipc"; run=(unshare --ipc); shift 2 ;;
+        --foreign-segments)
+            foreign=$2
+            xvfb_run="unshare --ipc"
+            run=(unshare --ipc)
+            export UPDRAFT_TEST_FOREIGN_SEGMENTS=$foreign
+            shift 2
+            ;;
         --says) says=$2; shift 2 ;;
         *) break ;;
     esac

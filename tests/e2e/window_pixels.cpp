@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 // Last: Xlib's macros (None, Bool, Status) would rename parts of the headers above.
 #include <SDL_syswm.h>
@@ -208,6 +209,13 @@ TEST_F(Real_window, every_frame_is_right_beside_another_window_that_comes_and_go
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(compared, 100);
     std::printf("%d compared with the X window, %d of them wrong\n", compared, wrong);
+}
+
+// Unless the server does not see the memory SDL would share with it.
+TEST_F(Real_window, presents_through_sdl_only_when_asked) {
+    const char* asked = std::getenv("UPDRAFT_PRESENT");
+    const bool foreign = std::getenv("UPDRAFT_TEST_FOREIGN_SEGMENTS") != nullptr;
+    EXPECT_EQ(window.presenter() == nullptr, asked && std::string_view(asked) == "sdl" && !foreign);
 }
 
 // Detaches the shared memory segments of every client of the server but SDL's own connection,
