@@ -112,8 +112,9 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     const char* asked = SDL_getenv("UPDRAFT_PRESENT");
     const bool sdl_asked = asked && std::string_view(asked) == "sdl";
     std::unique_ptr<X11_presenter> presenter(new X11_presenter);
+    // Asked for, SDL presents without a word, unless the game has said it would not.
     const auto decline = [&](std::string_view why) {
-        if (!sdl_asked) {
+        if (!sdl_asked || !news.empty()) {
             news = "presenting through SDL: ";
             news += presenter->failure_.empty() ? why : presenter->failure_;
         }
@@ -155,15 +156,16 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     if (!presenter->failure_.empty()) {
         return decline(presenter->failure_);
     }
+    const char* unpackable = cannot_pack(pixels);
+    if (sdl_asked && (sdl_safe || unpackable)) {
+        return nullptr;
+    }
+    if (unpackable) {
+        return decline(unpackable);
+    }
     if (sdl_asked) {
-        if (sdl_safe) {
-            return nullptr;
-        }
         news = "presenting without SDL although UPDRAFT_PRESENT=sdl asks for it: the X server "
                "does not see this program's shared memory (another IPC namespace?)";
-    }
-    if (const char* why = cannot_pack(pixels)) {
-        return decline(why);
     }
 
     auto* geometry = static_cast<xcb_get_geometry_reply_t*>(
@@ -186,9 +188,12 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
         // Room for two whole pictures: a frame sent whole is half the ring.
         presenter->share_memory(2 * static_cast<std::size_t>(width) * height * 4);
     }
+    xcb_prefetch_maximum_request_length(c);
     if (!presenter->round_trip()) {
         return decline(presenter->failure_);
     }
+    // Answered by now: replies come in order.
+    presenter->most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
 
     const Uint32 format =
         SDL_MasksToPixelFormatEnum(32, pixels.red_mask, pixels.green_mask, pixels.blue_mask, 0);
@@ -428,7 +433,7 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
         next = unshared_.data();
     }
     // Without shared memory, a part goes in bands of rows that each fit in a request.
-    const std::size_t most = xcb_get_maximum_request_length(c) * std::size_t{4} - 32;
+    const std::size_t most = most_request_ - 32;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const SDL_Rect& r = parts[i];
         pack(*picture_, r, next);

@@ -111,6 +111,8 @@ private:
     gfx::Surface_ptr picture_;
     std::vector<SDL_Rect> parts_;
     std::string failure_;
+    // The longest request the server takes, in bytes.
+    std::size_t most_request_ = 0;
     std::uint8_t depth_ = 0;
     int width_ = 0;
     int height_ = 0;
