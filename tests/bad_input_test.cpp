@@ -13,7 +13,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +68,8 @@ std::vector<Fault> faults() {
     table.push_back(
         {"beam_501_pixels_tall", "assets/beam2.bmp",
          [](const fs::path& d) { write_file(d / "assets/beam2.bmp", bmp_bytes(40, 501)); }, "501"});
+    table.push_back({"missing_icon", "icon.bmp",
+                     [](const fs::path& d) { fs::remove(d / "icon.bmp"); }, "cannot open"});
     table.push_back({"missing_font", "font.ttf",
                      [](const fs::path& d) { fs::remove(d / "font.ttf"); }, "cannot open"});
     table.push_back(
@@ -85,6 +90,54 @@ std::vector<Fault> faults() {
                                     harness::bmp_bytes_claiming(0x01f40000, -2));
                      },
                      "claims"});
+    // Only a regular file is read, and no more of it than the largest image takes: a device
+    // would be read until memory runs out, and opening a FIFO waits for a writer for ever.
+    const auto replace_with = [](const std::string& file,
+                                 std::function<void(const fs::path&)> make) {
+        return [file, make](const fs::path& d) {
+            fs::remove(d / file);
+            make(d / file);
+        };
+    };
+    const auto link_to = [](const std::string& target) {
+        return [target](const fs::path& at) { fs::create_symlink(target, at); };
+    };
+    const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); };
+    table.push_back({"bmp_links_to_dev_zero", rocket, replace_with(rocket, link_to("/dev/zero")),
+                     "not a regular file (a device)"});
+    table.push_back({"bmp_is_a_fifo", "assets/flying.bmp", replace_with("assets/flying.bmp", fifo),
+                     "not a regular file (a FIFO)"});
+    table.push_back({"bmp_links_to_a_fifo", "assets/beam3.bmp",
+                     replace_with("assets/beam3.bmp",
+                                  [](const fs::path& at) {
+                                      ASSERT_EQ(::mkfifo((at.string() + ".fifo").c_str(), 0600), 0);
+                                      fs::create_symlink("beam3.bmp.fifo", at);
+                                  }),
+                     "not a regular file (a FIFO)"});
+    table.push_back(
+        {"bmp_is_a_directory", "assets/walk1.bmp",
+         replace_with("assets/walk1.bmp", [](const fs::path& at) { fs::create_directory(at); }),
+         "not a regular file (a directory)"});
+    // A whole image, then more bytes than an image of the largest size could need.
+    table.push_back({"bmp_longer_than_any_image", "assets/bottom.bmp",
+                     [](const fs::path& d) {
+                         write_file(d / "assets/bottom.bmp", bmp_bytes(40, 40));
+                         fs::resize_file(d / "assets/bottom.bmp", gfx::max_bmp_bytes + 1);
+                     },
+                     "longer than"});
+    table.push_back({"font_is_a_fifo", "font.ttf", replace_with("font.ttf", fifo),
+                     "not a regular file (a FIFO)"});
+    table.push_back({"font_links_to_dev_zero", "font.ttf",
+                     replace_with("font.ttf", link_to("/dev/zero")),
+                     "not a regular file (a device)"});
+    // A rocket and a character a pixel wide pass each other in under 1 ms: no step is short
+    // enough to test them.
+    table.push_back({"rocket_and_character_a_pixel_wide", rocket,
+                     [rocket](const fs::path& d) {
+                         write_file(d / rocket, bmp_bytes(1, 1));
+                         write_file(d / "assets/walk1.bmp", bmp_bytes(1, 1));
+                     },
+                     "1 ms"});
     return table;
 }
 
@@ -178,6 +231,20 @@ TEST(Assets, BeamOfExactlyFiveHundredPixelsIsAccepted) {
     const harness::Run_result result = harness::run_game(game);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("font.ttf"), std::string::npos) << result.err;
+}
+
+TEST(Assets, ImagesAreReadThroughLinksAndUpToTheLargestImagesLength) {
+    const harness::Game_copy game;
+    const std::string moved = game.prefix() + "/elsewhere.bmp";
+    fs::rename(game.data() + "/assets/laser_off.bmp", moved);
+    fs::create_symlink(moved, game.data() + "/assets/laser_off.bmp");
+    // Bytes past the pixels are not the image's; this many still fit the limit.
+    fs::resize_file(game.data() + "/assets/walk2.bmp", gfx::max_bmp_bytes);
+    fs::remove(game.data() + "/font.ttf"); // stop right after the images
+    const harness::Run_result result = harness::run_game(game);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err.rfind("updraft: " + game.data() + "/font.ttf: cannot open", 0), 0u)
+        << result.err;
 }
 
 TEST(Assets, AreReadFromTheGamesDataDirectoryNeverFromTheWorkingDirectory) {
@@ -277,6 +344,41 @@ TEST(Stored_best_score, DirectoryInItsPlaceReadsAsZeroAndTheGamePlaysOn) {
     // Nothing is left behind by the saves that failed.
     for (const auto& entry : fs::directory_iterator(".")) {
         EXPECT_EQ(entry.path().filename(), "best_score.txt");
+    }
+}
+
+// Run with no display at all: an argument that opened the window would end in "no display".
+TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
+    const harness::Game_copy game;
+    const harness::Run_result help = harness::run_game_with(game, {"--help"});
+    EXPECT_EQ(help.exit_status, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version]\n", 0), 0u) << help.out;
+    // The file in the player's data directory, which run_game sets to a scratch data-home/.
+    for (const char* part : {"updraft", "SPACE", "Z ", "data-home/updraft/best_score.txt\n"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+    }
+    const harness::Run_result version = harness::run_game_with(game, {"--version"});
+    EXPECT_EQ(version.exit_status, 0) << version.err;
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "updraft " UPDRAFT_VERSION "\n");
+}
+
+TEST(Command_line, AnyOtherArgumentIsNamedInOneLineWithExitStatusTwo) {
+    const harness::Game_copy game;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"-h"}, "-h"},
+        {{"level2"}, "level2"},
+        {{""}, ""},
+        {{"--help", "more"}, "more"},
+        {{"--version", "--help"}, "--help"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const harness::Run_result result = harness::run_game_with(game, arguments);
+        EXPECT_EQ(result.exit_status, 2) << named << ": " << result.err;
+        EXPECT_EQ(result.err, "updraft: unknown argument '" + named + "' (try 'updraft --help')\n");
+        EXPECT_EQ(result.out, "");
     }
 }
 

@@ -126,15 +126,21 @@ TEST_F(Best_score_crash, killed_while_saving_leaves_no_file_or_one_whole_best) {
 
         if (!fs::exists(file)) {
             EXPECT_FALSE(finished) << "the child saved every best but left no file";
-            continue;
+        } else {
+            killed_midway += finished ? 0 : 1;
+            const std::string saved = content_of(file);
+            if (finished)
+                EXPECT_EQ(saved, whole.back());
+            else
+                EXPECT_NE(std::find(whole.begin(), whole.end(), saved), whole.end())
+                    << "file holds " << testing::PrintToString(saved);
         }
-        killed_midway += finished ? 0 : 1;
-        const std::string saved = content_of(file);
-        if (finished)
-            EXPECT_EQ(saved, whole.back());
-        else
-            EXPECT_NE(std::find(whole.begin(), whole.end(), saved), whole.end())
-                << "file holds " << testing::PrintToString(saved);
+        // The next game's save takes away whatever temporary the killed one left.
+        Best_score(file).update(0);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"best_score.txt"});
     }
     EXPECT_GE(killed_midway, 50) << "too few kills landed while the child was saving";
 }

@@ -20,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,8 +60,10 @@ protected:
         }
     }
 
-    std::string content() const {
-        std::ifstream in(file, std::ios::binary);
+    std::string content() const { return content_of(file); }
+
+    static std::string content_of(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
@@ -381,6 +385,14 @@ TEST_F(Best_score_file, what_is_not_a_regular_file_is_left_as_it_is) {
          "", "a link to a missing file"},
         {"link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
          std::strerror(ELOOP), ""},
+        // Links on procfs give their length as 0; this one leads to the working directory.
+        {"link to /proc/self/cwd",
+         [](const fs::path& f) { fs::create_symlink("/proc/self/cwd", f); }, "Is a directory",
+         "will be saved there"},
+        // A file of procfs gives its size as 0 too, and holds far more than a best score.
+        {"link to /proc/self/status",
+         [](const fs::path& f) { fs::create_symlink("/proc/self/status", f); }, "too long",
+         "could not save the best score"},
     };
     for (const Left_alone_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,6 +557,86 @@ TEST_F(Best_score_file, games_saving_at_once_keep_the_highest_best_whole) {
         }
         EXPECT_EQ(content(), "88888888");
         EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
+    }
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+struct Stale_case {
+    const char* name;
+    // Where the best score really is, relative to the test's directory; best_score.txt links
+    // there when it is elsewhere.
+    std::string score;
+    // Another game holds the lock on the score's directory all through the save.
+    bool locked;
+};
+
+// A game killed while it saved leaves its temporary beside the best score. The next save removes
+// those of its own name pattern whose game has surely ended: the lock on the directory is free, so
+// none is saving, and no process has the pid in the name any more.
+TEST_F(Best_score_file, a_save_removes_what_killed_games_left_and_nothing_else) {
+    const pid_t ended = ended_process();
+    const pid_t also_ended = ended_process();
+    const std::string pid = std::to_string(ended);
+    const Stale_case cases[] = {
+        {"in place", "best_score.txt", false},
+        {"through a link", "synced/best.txt", false},
+        {"while another game holds the lock", "best_score.txt", true},
+    };
+    for (const Stale_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "synced");
+        const fs::path score = dir / c.score;
+        if (c.score != "best_score.txt")
+            fs::create_symlink(c.score, file);
+        const fs::path in = score.parent_path();
+        const std::string own = score.filename().string() + ".tmp-";
+        const fs::path stale = in / (own + pid);
+        const std::vector<fs::path> kept = {
+            // Games that may still be running: the parent of this test and init.
+            in / (own + std::to_string(::getppid())),
+            in / (own + "1"),
+            // Not names this game makes.
+            in / (own + pid + "x"),
+            in / (own + "0" + pid),
+            in / (own + "-" + pid),
+            in / own,
+            in / ("other.txt.tmp-" + pid),
+            in / (own + "99999999999999999999"),
+            // The pattern elsewhere.
+            dir / "elsewhere" / (own + pid),
+        };
+        fs::create_directory(dir / "elsewhere");
+        for (const fs::path& path : kept)
+            std::ofstream(path) << "7";
+        std::ofstream(stale) << "7";
+        // Not a file of this game's, whatever its name.
+        fs::create_directory(in / (own + std::to_string(also_ended)));
+        { std::ofstream(score) << "3"; }
+
+        std::optional<int> lock;
+        if (c.locked) {
+            lock = ::open(in.c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_EQ(::flock(*lock, LOCK_EX), 0) << std::strerror(errno);
+        }
+        Best_score(file, log).update(12);
+        if (lock)
+            ::close(*lock);
+        EXPECT_EQ(log.str(), "");
+        EXPECT_EQ(content(), "12");
+        for (const fs::path& path : kept)
+            EXPECT_EQ(content_of(path), "7") << path;
+        EXPECT_TRUE(fs::is_directory(in / (own + std::to_string(also_ended))));
+        EXPECT_EQ(fs::exists(stale), c.locked) << stale;
     }
 }
 

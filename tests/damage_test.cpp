@@ -136,7 +136,7 @@ std::optional<std::string> missed_pixel(const std::vector<std::uint8_t>& before,
                 inside |= SDL_PointInRect(&p, &r) == SDL_TRUE;
             }
             if (!inside) {
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
             }
         }
     }

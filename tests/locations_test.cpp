@@ -1,4 +1,5 @@
 #include "app/locations.h"
+#include "os/linux/xdg.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(Data_directory, of_the_built_game_is_the_build_trees_data_directory) {
 TEST(Best_score_location, follows_the_xdg_rules_and_says_so_when_there_is_no_home) {
     struct Case {
         const char* name;
-        app::Home_environment environment;
+        os::Home_environment environment;
         const char* file; // empty: nothing is kept
     };
     const Case cases[] = {
@@ -58,7 +59,7 @@ TEST(Best_score_location, follows_the_xdg_rules_and_says_so_when_there_is_no_hom
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ostringstream log;
-        const fs::path file = app::best_score_file(c.environment, log);
+        const fs::path file = os::best_score_file(c.environment, log);
         EXPECT_EQ(file, fs::path(c.file));
         if (file.empty()) {
             EXPECT_EQ(log.str(),

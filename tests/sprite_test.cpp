@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // A 24-bit BMP with the old 12-byte header, whose sides are unsigned 16-bit numbers.
 std::string old_header_bmp(std::uint16_t w, std::uint16_t h) {
     std::string out = "BM";

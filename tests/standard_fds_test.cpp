@@ -1,4 +1,4 @@
-#include "app/standard_fds.h"
+#include "os/posix/standard_fds.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ int check_in_child(const std::vector<int>& closed) {
             ::close(fd);
         for (const int fd : closed)
             ::close(fd);
-        int wrong = app::open_closed_standard_fds() ? 0 : 8;
+        int wrong = os::open_closed_standard_fds() ? 0 : 8;
         for (int fd = 0; fd <= 2; ++fd) {
             const bool was_closed = std::find(closed.begin(), closed.end(), fd) != closed.end();
             struct stat status {};

@@ -25,6 +25,14 @@ long area_of(const std::vector<SDL_Rect>& rects) {
 
 } // namespace
 
+Damage Damage::none() {
+    Damage damage;
+    damage.begin(nullptr);
+    damage.begin(nullptr);
+    damage.finish(0, 0);
+    return damage;
+}
+
 Canvas Damage::begin(SDL_Surface* surface) {
     if (started_) {
         previous_.swap(drawn_);

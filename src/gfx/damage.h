@@ -25,6 +25,10 @@ struct Canvas {
 // and new places are all that changed. A frame with no frame before it changes everything.
 class Damage {
 public:
+    // A finished frame that changed nothing, for showing the last picture again: presented, it
+    // sends only what the window system asks for.
+    static Damage none();
+
     // Starts a frame on `surface`; the frame drawn since the previous start becomes the one to
     // compare with.
     Canvas begin(SDL_Surface* surface);

@@ -5,11 +5,14 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -155,17 +158,11 @@ int follow_links(std::filesystem::path& path) {
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(status.st_mode))
             return 0;
-        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0)
-            return errno;
-        // A link rewritten longer since the lstat: read it again.
-        if (static_cast<std::size_t>(length) >= target.size()) {
-            --links;
-            continue;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        const std::filesystem::path next(target);
+        // Not sized from st_size, which links on procfs and some FUSE file systems give as 0.
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error)
+            return error.value();
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
     return ELOOP;
@@ -189,6 +186,11 @@ int make_directory_for(const std::filesystem::path& file) {
     return 0;
 }
 
+std::filesystem::path directory_of(const std::filesystem::path& file) {
+    std::filesystem::path directory = file.parent_path();
+    return directory.empty() ? "." : directory;
+}
+
 // Two games saving into one directory take turns: each reads, compares and replaces while it
 // holds the lock. The lock is on the directory because the file itself is replaced, and a
 // directory leaves nothing behind; the kernel drops it when its holder ends, so none can go stale.
@@ -201,21 +203,23 @@ public:
         if (!fd.is_open())
             return;
         for (int attempt = 0; attempt < 500; ++attempt) {
-            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 ||
-                (errno != EWOULDBLOCK && errno != EINTR))
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
                 return;
             const timespec a_millisecond{0, 1'000'000};
             ::nanosleep(&a_millisecond, nullptr);
         }
     }
 
-private:
-    static std::filesystem::path directory_of(const std::filesystem::path& file) {
-        std::filesystem::path directory = file.parent_path();
-        return directory.empty() ? "." : directory;
-    }
+    // Whether this game holds it: then no other game that takes it is saving.
+    bool held() const { return held_; }
 
+private:
     File_descriptor fd;
+    bool held_ = false;
 };
 
 int write_all(int fd, std::string_view bytes) {
@@ -236,12 +240,50 @@ int write_all(int fd, std::string_view bytes) {
 // Without this the rename itself may not survive a power cut; the score is already safe
 // from a crash of the game, so failure here is not worth a message.
 void sync_directory_of(const std::filesystem::path& file) {
-    std::filesystem::path directory = file.parent_path();
-    if (directory.empty())
-        directory = ".";
-    File_descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    File_descriptor fd(::open(directory_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.is_open()) {
         [[maybe_unused]] const int ignored = ::fsync(fd.get());
+    }
+}
+
+// What the temporary beside `file` is named before the pid of the game that writes it.
+std::string temporary_prefix(const std::filesystem::path& file) {
+    return file.filename().string() + ".tmp-";
+}
+
+// A process that cannot be signalled for want of permission still runs.
+bool process_exists(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// The pid in the name of a temporary this game makes for `file`, or 0 if `name` is none.
+pid_t pid_in_temporary(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix))
+        return 0;
+    const std::string_view digits = name.substr(prefix.size());
+    pid_t pid = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    // As written by std::to_string: digits only, no sign, no leading zero.
+    if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size() || pid <= 0 ||
+        digits != std::to_string(pid))
+        return 0;
+    return pid;
+}
+
+// Removes the temporaries beside `file` that games killed while saving left. Called with the
+// directory's lock held, so no game that takes the lock is saving; a pid still in use (by a game
+// saving without the lock, or by any process that has the pid since) keeps its file.
+void remove_stale_temporaries(const std::filesystem::path& file) {
+    const std::string prefix = temporary_prefix(file);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory_of(file), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const pid_t pid = pid_in_temporary(entry->path().filename().native(), prefix);
+        std::error_code ignored;
+        if (pid != 0 &&
+            entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
+            !process_exists(pid))
+            std::filesystem::remove(entry->path(), ignored);
     }
 }
 
@@ -249,8 +291,8 @@ void sync_directory_of(const std::filesystem::path& file) {
 // either the old score or the new one. The new file takes the old one's mode, and its owner
 // where that is allowed. Returns 0 or the errno of the failed step.
 int replace_file(const std::filesystem::path& path, std::string_view bytes, const Found_file& old) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid());
+    const std::filesystem::path temporary =
+        path.parent_path() / (temporary_prefix(path) + std::to_string(::getpid()));
     File_descriptor fd(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!fd.is_open())
@@ -382,6 +424,8 @@ void Best_score::update(int new_best_score) {
             stored = saved;
             return;
         }
+        if (lock.held())
+            remove_stale_temporaries(target);
         error = replace_file(target, std::to_string(new_best_score), now);
         if (error != 0) {
             report("could not save the best score (", error_text(error), ")");

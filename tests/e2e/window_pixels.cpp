@@ -66,7 +66,7 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
             };
             if (!same(image->red_mask, want.r) || !same(image->green_mask, want.g) ||
                 !same(image->blue_mask, want.b)) {
-                found = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
                 break;
             }
         }

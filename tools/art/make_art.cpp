@@ -1,5 +1,6 @@
 // updraft-art OUTDIR [--sheet FILE.png] [--icons DIR --icon-name NAME]: draws the game's images
-// into OUTDIR/assets/, and the application icon into DIR/<N>x<N>/apps/NAME.png at each size.
+// into OUTDIR/assets/ and the window's icon into OUTDIR/icon.bmp, and the application icon into
+// DIR/<N>x<N>/apps/NAME.png at each size.
 
 #include "icon.h"
 #include "image_io.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         const auto assets = art::draw_assets();
         for (const art::Asset& a : assets)
             art::write_bmp(a.image, (assets_dir / (a.name + ".bmp")).string());
+        art::write_bmp(art::icon(art::window_icon_size), (fs::path(outdir) / "icon.bmp").string());
         if (!sheet.empty()) {
             const fs::path parent = fs::path(sheet).parent_path();
             if (!parent.empty())

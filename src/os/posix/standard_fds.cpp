@@ -1,11 +1,11 @@
-#include "app/standard_fds.h"
+#include "os/posix/standard_fds.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace app {
+namespace os {
 
 bool open_closed_standard_fds() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -27,4 +27,4 @@ bool open_closed_standard_fds() {
     return true;
 }
 
-} // namespace app
+} // namespace os
