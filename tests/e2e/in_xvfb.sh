@@ -6,7 +6,8 @@
 #
 # --no-shm starts the server without shared memory; --foreign-segments SIZE starts it in an IPC
 # namespace of its own that holds segments of SIZE bytes under the numbers COMMAND's fresh
-# namespace hands out for its own. --says LINE checks that COMMAND wrote LINE on stderr once.
+# namespace hands out for its own, and tells COMMAND so in UPDRAFT_TEST_FOREIGN_SEGMENTS. --says
+# LINE checks that COMMAND wrote LINE on stderr once.
 set -euo pipefail
 # Where a failure leaves the last screenshots, if any.
 shots=${TMPDIR:-/tmp}/updraft-in-xvfb-shots
