@@ -24,6 +24,10 @@ make_game_dir "$work/game"
     cd "$work/game"
     unset DISPLAY
     export WAYLAND_DISPLAY=wayland-updraft SDL_VIDEODRIVER=wayland XDG_DATA_HOME=$work/data
+    # SDL's Wayland driver loads libraries (the decorations' plugins, EGL) and unloads them with
+    # what they allocated still held: in a build with AddressSanitizer those leaks name no module
+    # left to suppress, and they are not the game's, whose own every other test checks.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     exec "$game" 2>"$game_err"
 ) &
 game_pid=$!

@@ -246,9 +246,13 @@ void detach_other_clients_memory(Display* sdl, Window sdl_window) {
 TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_presenter) {
     ASSERT_NE(window.presenter(), nullptr) << "no presenter to end";
     constexpr int refused_at = 300;
+    // The server's refusal reaches the presenter a few frames later, more on a busy machine:
+    // what it sent meanwhile is lost, and SDL's first frame after it is sent whole.
+    int ended_at = -1;
     int compared = 0;
     int wrong = 0;
-    play([](int frame, const gfx::Damage&) { return frame > refused_at + 5 && frame % 5 == 0; },
+    play([&](int frame,
+             const gfx::Damage&) { return ended_at >= 0 && frame > ended_at && frame % 5 == 0; },
          [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
              ++compared;
              const std::optional<std::string> differs =
@@ -261,6 +265,9 @@ TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_pre
          [&](int frame) {
              if (frame == refused_at) {
                  detach_other_clients_memory(display, x_window);
+             }
+             if (ended_at < 0 && window.presenter() == nullptr) {
+                 ended_at = frame;
              }
          });
     EXPECT_EQ(window.presenter(), nullptr) << "the presenter did not end";
