@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,6 +87,54 @@ std::vector<Fault> faults() {
                                     harness::bmp_bytes_claiming(0x01f40000, -2));
                      },
                      "claims"});
+    // Only a regular file is read, and no more of it than the largest image takes: a device
+    // would be read until memory runs out, and opening a FIFO waits for a writer for ever.
+    const auto replace_with = [](const std::string& file,
+                                 std::function<void(const fs::path&)> make) {
+        return [file, make](const fs::path& d) {
+            fs::remove(d / file);
+            make(d / file);
+        };
+    };
+    const auto link_to = [](const std::string& target) {
+        return [target](const fs::path& at) { fs::create_symlink(target, at); };
+    };
+    const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); };
+    table.push_back({"bmp_links_to_dev_zero", rocket, replace_with(rocket, link_to("/dev/zero")),
+                     "not a regular file (a device)"});
+    table.push_back({"bmp_is_a_fifo", "assets/flying.bmp", replace_with("assets/flying.bmp", fifo),
+                     "not a regular file (a FIFO)"});
+    table.push_back({"bmp_links_to_a_fifo", "assets/beam3.bmp",
+                     replace_with("assets/beam3.bmp",
+                                  [](const fs::path& at) {
+                                      ASSERT_EQ(::mkfifo((at.string() + ".fifo").c_str(), 0600), 0);
+                                      fs::create_symlink("beam3.bmp.fifo", at);
+                                  }),
+                     "not a regular file (a FIFO)"});
+    table.push_back(
+        {"bmp_is_a_directory", "assets/walk1.bmp",
+         replace_with("assets/walk1.bmp", [](const fs::path& at) { fs::create_directory(at); }),
+         "not a regular file (a directory)"});
+    // A whole image, then more bytes than an image of the largest size could need.
+    table.push_back({"bmp_longer_than_any_image", "assets/bottom.bmp",
+                     [](const fs::path& d) {
+                         write_file(d / "assets/bottom.bmp", bmp_bytes(40, 40));
+                         fs::resize_file(d / "assets/bottom.bmp", gfx::max_bmp_bytes + 1);
+                     },
+                     "longer than"});
+    table.push_back({"font_is_a_fifo", "font.ttf", replace_with("font.ttf", fifo),
+                     "not a regular file (a FIFO)"});
+    table.push_back({"font_links_to_dev_zero", "font.ttf",
+                     replace_with("font.ttf", link_to("/dev/zero")),
+                     "not a regular file (a device)"});
+    // A rocket and a character a pixel wide pass each other in under 1 ms: no step is short
+    // enough to test them.
+    table.push_back({"rocket_and_character_a_pixel_wide", rocket,
+                     [rocket](const fs::path& d) {
+                         write_file(d / rocket, bmp_bytes(1, 1));
+                         write_file(d / "assets/walk1.bmp", bmp_bytes(1, 1));
+                     },
+                     "1 ms"});
     return table;
 }
 
@@ -178,6 +228,20 @@ TEST(Assets, BeamOfExactlyFiveHundredPixelsIsAccepted) {
     const harness::Run_result result = harness::run_game(game);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("font.ttf"), std::string::npos) << result.err;
+}
+
+TEST(Assets, ImagesAreReadThroughLinksAndUpToTheLargestImagesLength) {
+    const harness::Game_copy game;
+    const std::string moved = game.prefix() + "/elsewhere.bmp";
+    fs::rename(game.data() + "/assets/laser_off.bmp", moved);
+    fs::create_symlink(moved, game.data() + "/assets/laser_off.bmp");
+    // Bytes past the pixels are not the image's; this many still fit the limit.
+    fs::resize_file(game.data() + "/assets/walk2.bmp", gfx::max_bmp_bytes);
+    fs::remove(game.data() + "/font.ttf"); // stop right after the images
+    const harness::Run_result result = harness::run_game(game);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err.rfind("updraft: " + game.data() + "/font.ttf: cannot open", 0), 0u)
+        << result.err;
 }
 
 TEST(Assets, AreReadFromTheGamesDataDirectoryNeverFromTheWorkingDirectory) {

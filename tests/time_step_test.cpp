@@ -1,3 +1,4 @@
+#include "gfx/load_error.h"
 #include "harness.h"
 #include "obstacles/beam.h"
 #include "obstacles/laser.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +173,61 @@ TEST(Time_step, the_ramp_ends_just_above_its_caps_and_the_cap_is_a_real_frame) {
     EXPECT_EQ(play::fastest_speed(Kind::laser, c), 0.4);
     // Far above a frame at any normal rate (a few ms), so such frames are never touched.
     EXPECT_GE(play::max_time_step(c, harness::assets()), 40);
+}
+
+struct Odd_assets_case {
+    const char* name;
+    // The images replaced by one-colour images of the given size.
+    std::vector<std::pair<std::string, std::pair<int, int>>> images;
+    // The file the refusal names; empty when the assets are taken.
+    std::string refused_for;
+};
+
+// A rocket and a character each a pixel wide pass each other faster than 1 ms at the rocket's
+// fastest: no step short enough could be tested, so such assets are refused when they are loaded,
+// naming the image.
+TEST(Time_step, assets_that_would_cap_the_step_under_one_ms_are_refused_naming_the_image) {
+    namespace fs = std::filesystem;
+    const Odd_assets_case cases[] = {
+        {"rocket and character a pixel wide", {{"rocket", {1, 1}}, {"walk1", {1, 1}}}, "rocket"},
+        {"rocket alone a pixel wide", {{"rocket", {1, 1}}}, ""},
+        {"character a pixel, rocket two pixels wide", {{"rocket", {2, 2}}, {"walk1", {1, 1}}}, ""},
+        {"every image a pixel",
+         {{"rocket", {1, 1}},
+          {"walk1", {1, 1}},
+          {"top", {1, 1}},
+          {"bottom", {1, 1}},
+          {"laser_on", {1, 1}},
+          {"beam1", {1, 1}}},
+         "rocket"},
+    };
+    for (const Odd_assets_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const harness::Scratch_dir dir;
+        fs::copy(UPDRAFT_GAME_DIR, dir.path(), fs::copy_options::recursive);
+        for (const auto& [image, size] : c.images)
+            harness::write_file(dir.path() + "/assets/" + image + ".bmp",
+                                harness::bmp_bytes(size.first, size.second));
+        const auto load = [&] {
+            const obstacles::Assets assets = obstacles::load_assets(
+                *harness::screen()->format, obstacles::Drawing::plain, dir.path());
+            return play::max_time_step(Constants{}, assets);
+        };
+        if (c.refused_for.empty()) {
+            EXPECT_GE(load(), 1u);
+            continue;
+        }
+        try {
+            load();
+            ADD_FAILURE() << "taken";
+        } catch (const gfx::Load_error& error) {
+            const std::string file = dir.path() + "/assets/" + c.refused_for + ".bmp: ";
+            EXPECT_EQ(std::string(error.what()).rfind(file, 0), 0u) << error.what();
+            EXPECT_NE(std::string(error.what()).find("1 ms"), std::string::npos) << error.what();
+        }
+    }
+    // Images of no size at all would give a cap below zero, which must not turn the cap off.
+    EXPECT_THROW(play::max_time_step(Constants{}, obstacles::Assets{}), gfx::Load_error);
 }
 
 } // namespace

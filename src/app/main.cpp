@@ -5,6 +5,7 @@
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 #include "os/os.h"
+#include "play/time_step.h"
 
 #include <exception>
 #include <iostream>
@@ -25,6 +26,8 @@ int main(int, char**) {
         // stops the game here, with its name, rather than in the middle of a wave.
         const obstacles::Assets assets =
             obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast, data);
+        // Images too small for any step to be tested are refused here too, as any bad image.
+        play::max_time_step(constants, assets);
         window.set_icon(assets.character[0]);
         app::Sdl_platform platform(window);
         obstacles::Random random(app::Sdl_platform::random_seed());

@@ -20,8 +20,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     // How long the previous play frame took, up to the cap; the next one moves the world by that
     // much. It carries over from one game to the next.
     int time_loop = 0;
-    const std::uint64_t max_step =
-        static_cast<std::uint64_t>(play::max_time_step(constants, assets));
+    const std::uint64_t max_step = play::max_time_step(constants, assets);
     while (!done) {
         screens::Main_menu menu(platform, assets);
         while (!menu.change_window && !done) {

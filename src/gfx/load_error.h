@@ -12,4 +12,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Throws Load_error naming `path` unless it leads, directly or through links, to a regular file:
+// opening a FIFO waits for a writer, and a device may never end. The check is by name, so a FIFO
+// put there between it and the open still blocks; only someone who may change the game's own
+// files could do that.
+void expect_regular_file(const std::string& path);
+
 } // namespace gfx

@@ -218,12 +218,21 @@ Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,
 }
 
 Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format) {
+    expect_regular_file(path);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw Load_error(path + ": cannot open (" + std::strerror(errno) + ")");
     }
-    std::vector<char> chars((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    // In parts, so that a file longer than any image is never read, or held, whole.
+    std::vector<char> chars;
+    std::vector<char> part(1 << 16);
+    while (file.read(part.data(), static_cast<std::streamsize>(part.size())) || file.gcount() > 0) {
+        chars.insert(chars.end(), part.begin(), part.begin() + file.gcount());
+        if (chars.size() > max_bmp_bytes) {
+            throw Load_error(path + ": longer than the " + std::to_string(max_bmp_bytes) +
+                             " bytes of the largest image the game reads");
+        }
+    }
     if (file.bad()) {
         throw Load_error(path + ": cannot read (" + std::strerror(errno) + ")");
     }

@@ -45,6 +45,11 @@ private:
 // No image of the game comes near this many pixels a side; a header that claims more is broken.
 inline constexpr int max_image_side = 4096;
 
+// The longest BMP file the game reads: the largest headers and palette, then max_image_side rows
+// of max_image_side pixels of 4 bytes. No image the game takes needs more.
+inline constexpr std::size_t max_bmp_bytes =
+    14 + 124 + 256 * 4 + std::size_t{max_image_side} * max_image_side * 4;
+
 // Decodes a BMP image held in memory and converts it to `format`. `name` is the file the bytes
 // came from, for the error message. Throws Load_error.
 Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,

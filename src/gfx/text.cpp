@@ -13,6 +13,7 @@ Font::Font(const std::string& path, int size) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         throw Load_error(std::string("cannot start the text renderer: ") + TTF_GetError());
     }
+    expect_regular_file(path);
     if (!std::ifstream(path, std::ios::binary)) {
         throw Load_error(path + ": cannot open (" + std::strerror(errno) + ")");
     }

@@ -38,10 +38,10 @@ public:
     }
 
     // The mask is built from the decoded pixels before the sprite is encoded for drawing.
-    Solid_sprite solid(gfx::Sprite sprite) const {
+    Solid_sprite solid(gfx::Sprite sprite, const std::string& path) const {
         gfx::Mask mask = gfx::Mask::from_sprite(sprite);
         encode(sprite);
-        return {std::move(sprite), std::move(mask)};
+        return {std::move(sprite), std::move(mask), in_directory(path)};
     }
 
     void encode(gfx::Sprite& sprite) const {
@@ -82,17 +82,17 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
     }
     assets.rocket_warning = load.keyed(path[7]);
     load.encode(assets.rocket_warning);
-    assets.rocket = load.solid(load.keyed(path[8]));
-    assets.wall_bottom = load.solid(load.keyed(path[9]));
-    assets.wall_top = load.solid(load.keyed(path[10]));
+    assets.rocket = load.solid(load.keyed(path[8]), path[8]);
+    assets.wall_bottom = load.solid(load.keyed(path[9]), path[9]);
+    assets.wall_top = load.solid(load.keyed(path[10]), path[10]);
     assets.laser_off = load.keyed(path[11]);
     load.encode(assets.laser_off);
-    assets.laser_on = load.solid(load.keyed(path[12]));
+    assets.laser_on = load.solid(load.keyed(path[12]), path[12]);
     for (std::size_t i = 0; i < assets.beam.size(); ++i) {
         const std::string& beam_path = path[13 + i];
         gfx::Sprite beam = load.plain(beam_path);
         check_beam_height(beam, load.in_directory(beam_path));
-        assets.beam[i] = load.solid(std::move(beam));
+        assets.beam[i] = load.solid(std::move(beam), beam_path);
     }
     assets.font = gfx::Font(load.in_directory(font_path), font_size);
     return assets;

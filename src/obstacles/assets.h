@@ -14,6 +14,8 @@ namespace obstacles {
 struct Solid_sprite {
     gfx::Sprite sprite;
     gfx::Mask mask;
+    // The image it was read from, for a message about its size.
+    std::string file;
 };
 
 // Every image and the font, each read and checked once when the game starts and shared by all

@@ -1,11 +1,13 @@
 #include "play/time_step.h"
 
+#include "gfx/load_error.h"
 #include "obstacles/speed_ramp.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace play {
 
@@ -20,32 +22,19 @@ double ramped(double speed, double cap) {
     return speed;
 }
 
-struct Extent {
-    int narrowest;
-    int lowest;
-};
-
-Extent extent_of(std::initializer_list<const gfx::Mask*> pieces) {
-    Extent extent{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
-    for (const gfx::Mask* piece : pieces) {
-        extent.narrowest = std::min(extent.narrowest, piece->width());
-        extent.lowest = std::min(extent.lowest, piece->height());
-    }
-    return extent;
-}
-
-Extent extent_of(Kind kind, const obstacles::Assets& assets) {
+// The pieces an obstacle of the kind is tested by.
+std::vector<const obstacles::Solid_sprite*> pieces_of(Kind kind, const obstacles::Assets& assets) {
     switch (kind) {
     case Kind::rocket:
-        return extent_of({&assets.rocket.mask});
+        return {&assets.rocket};
     case Kind::wall:
-        return extent_of({&assets.wall_top.mask, &assets.wall_bottom.mask});
+        return {&assets.wall_top, &assets.wall_bottom};
     case Kind::laser:
-        return extent_of({&assets.laser_on.mask});
+        return {&assets.laser_on};
     case Kind::beam:
-        return extent_of({&assets.beam[0].mask, &assets.beam[1].mask, &assets.beam[2].mask});
+        return {&assets.beam[0], &assets.beam[1], &assets.beam[2]};
     }
-    return {0, 0};
+    return {};
 }
 
 // Every kind but the wall keeps its height in the window; a wall's gap slides up and down.
@@ -76,34 +65,71 @@ double fastest_speed(Kind kind, const obstacles::Constants& constants) {
     return 0;
 }
 
-double pass_through_limit(Kind kind, const obstacles::Constants& constants,
-                          const obstacles::Assets& assets) {
+namespace {
+
+// The shortest time in which an obstacle of the kind, at its fastest, can pass the character, and
+// the piece whose size gives it.
+struct Pass {
+    double ms = std::numeric_limits<double>::infinity();
+    const obstacles::Solid_sprite* piece = nullptr;
+    Kind kind = Kind::rocket;
+};
+
+Pass fastest_pass(Kind kind, const obstacles::Constants& constants,
+                  const obstacles::Assets& assets) {
     const gfx::Mask& character = assets.character_mask;
-    const Extent obstacle = extent_of(kind, assets);
     // Up and down: the character rises or sinks while the obstacle may slide the other way.
     const double character_speed = std::max(constants.speed_player, constants.gravity);
-    const double vertical = overlap_run(obstacle.lowest, character.height()) /
-                            (character_speed + vertical_speed(kind, constants));
-    // A laser does not cross the character: it lights up across the window, and the frame in
-    // which it does is tested whatever the step. Only up and down can it be passed.
-    if (kind == Kind::laser) {
-        return vertical;
+    Pass fastest;
+    const auto consider = [&](double ms, const obstacles::Solid_sprite* piece) {
+        if (ms < fastest.ms) {
+            fastest = {ms, piece, kind};
+        }
+    };
+    for (const obstacles::Solid_sprite* piece : pieces_of(kind, assets)) {
+        consider(overlap_run(piece->mask.height(), character.height()) /
+                     (character_speed + vertical_speed(kind, constants)),
+                 piece);
+        // A laser does not cross the character: it lights up across the window, and the frame in
+        // which it does is tested whatever the step. Only up and down can it be passed.
+        if (kind != Kind::laser) {
+            consider(overlap_run(piece->mask.width(), character.width()) /
+                         fastest_speed(kind, constants),
+                     piece);
+        }
     }
-    const double across =
-        overlap_run(obstacle.narrowest, character.width()) / fastest_speed(kind, constants);
-    return std::min(across, vertical);
+    return fastest;
 }
 
-int max_time_step(const obstacles::Constants& constants, const obstacles::Assets& assets) {
-    double limit = std::numeric_limits<double>::infinity();
+} // namespace
+
+double pass_through_limit(Kind kind, const obstacles::Constants& constants,
+                          const obstacles::Assets& assets) {
+    return fastest_pass(kind, constants, assets).ms;
+}
+
+std::uint64_t max_time_step(const obstacles::Constants& constants,
+                            const obstacles::Assets& assets) {
+    Pass fastest;
     for (const Kind kind : obstacles::kinds) {
-        limit = std::min(limit, pass_through_limit(kind, constants, assets));
+        const Pass pass = fastest_pass(kind, constants, assets);
+        if (pass.ms < fastest.ms) {
+            fastest = pass;
+        }
     }
     // The whole number of ms just below it. The character's own step is then at most
     // 0.4 px/ms times that, about 23 px, less than half the 50 px margins: near the ceiling, where
     // a rise that would cross it is refused, or just above the floor, a stalled frame loses no
     // more of a move than any frame may.
-    return static_cast<int>(std::ceil(limit)) - 1;
+    const double cap = std::ceil(fastest.ms) - 1;
+    if (!(cap >= 1)) {
+        const gfx::Mask& image = fastest.piece->mask;
+        throw gfx::Load_error(
+            fastest.piece->file + ": too small (" + std::to_string(image.width()) + " x " +
+            std::to_string(image.height()) + " pixels): a " + obstacles::name_of(fastest.kind) +
+            " this size could pass the character unseen even in steps of 1 ms");
+    }
+    return static_cast<std::uint64_t>(cap);
 }
 
 } // namespace play

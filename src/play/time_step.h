@@ -4,6 +4,8 @@
 #include "obstacles/constants.h"
 #include "obstacles/kind.h"
 
+#include <cstdint>
+
 namespace play {
 
 // The fastest speed the ramp ever gives a kind (px/ms): its speed after the last wave that
@@ -18,6 +20,8 @@ double pass_through_limit(obstacles::Kind kind, const obstacles::Constants& cons
 // The longest step a play frame may take, in whole ms, below the limit of every kind. A frame
 // that took longer (the game was stopped, the window system stalled) moves the world only this
 // far, so that nothing passes through the character unseen; shorter frames are not touched.
-int max_time_step(const obstacles::Constants& constants, const obstacles::Assets& assets);
+// Images so small that the cap would be under 1 ms cannot be played: throws gfx::Load_error
+// naming the obstacle's image.
+std::uint64_t max_time_step(const obstacles::Constants& constants, const obstacles::Assets& assets);
 
 } // namespace play
