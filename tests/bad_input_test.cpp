@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -67,6 +68,8 @@ std::vector<Fault> faults() {
     table.push_back(
         {"beam_501_pixels_tall", "assets/beam2.bmp",
          [](const fs::path& d) { write_file(d / "assets/beam2.bmp", bmp_bytes(40, 501)); }, "501"});
+    table.push_back({"missing_icon", "icon.bmp",
+                     [](const fs::path& d) { fs::remove(d / "icon.bmp"); }, "cannot open"});
     table.push_back({"missing_font", "font.ttf",
                      [](const fs::path& d) { fs::remove(d / "font.ttf"); }, "cannot open"});
     table.push_back(
@@ -341,6 +344,41 @@ TEST(Stored_best_score, DirectoryInItsPlaceReadsAsZeroAndTheGamePlaysOn) {
     // Nothing is left behind by the saves that failed.
     for (const auto& entry : fs::directory_iterator(".")) {
         EXPECT_EQ(entry.path().filename(), "best_score.txt");
+    }
+}
+
+// Run with no display at all: an argument that opened the window would end in "no display".
+TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
+    const harness::Game_copy game;
+    const harness::Run_result help = harness::run_game_with(game, {"--help"});
+    EXPECT_EQ(help.exit_status, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version]\n", 0), 0u) << help.out;
+    // The file in the player's data directory, which run_game sets to a scratch data-home/.
+    for (const char* part : {"updraft", "SPACE", "Z ", "data-home/updraft/best_score.txt\n"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+    }
+    const harness::Run_result version = harness::run_game_with(game, {"--version"});
+    EXPECT_EQ(version.exit_status, 0) << version.err;
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "updraft " UPDRAFT_VERSION "\n");
+}
+
+TEST(Command_line, AnyOtherArgumentIsNamedInOneLineWithExitStatusTwo) {
+    const harness::Game_copy game;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"-h"}, "-h"},
+        {{"level2"}, "level2"},
+        {{""}, ""},
+        {{"--help", "more"}, "more"},
+        {{"--version", "--help"}, "--help"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const harness::Run_result result = harness::run_game_with(game, arguments);
+        EXPECT_EQ(result.exit_status, 2) << named << ": " << result.err;
+        EXPECT_EQ(result.err, "updraft: unknown argument '" + named + "' (try 'updraft --help')\n");
+        EXPECT_EQ(result.out, "");
     }
 }
 

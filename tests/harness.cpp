@@ -165,10 +165,12 @@ std::string Game_copy::data() const {
 }
 
 Run_result run_game(const std::string& command, int timeout_seconds, const char* video_driver,
-                    const std::function<void(const std::string& working_dir)>& prepare) {
+                    const std::function<void(const std::string& working_dir)>& prepare,
+                    const std::vector<std::string>& arguments) {
     namespace fs = std::filesystem;
     const Scratch_dir work;
     const std::string err_path = work.path() + "/stderr";
+    const std::string out_path = work.path() + "/stdout";
     const std::string working_dir = work.path() + "/working";
     const std::string data_home = work.path() + "/data-home";
     fs::create_directory(working_dir);
@@ -181,24 +183,32 @@ Run_result run_game(const std::string& command, int timeout_seconds, const char*
             _exit(127);
         }
         FILE* err = std::freopen(err_path.c_str(), "w", stderr);
+        FILE* out = std::freopen(out_path.c_str(), "w", stdout);
         (void)err;
+        (void)out;
         if (video_driver) {
             setenv("SDL_VIDEODRIVER", video_driver, 1);
         } else {
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            // A login session has one; without it Wayland's client library adds a line of its own.
-            setenv("XDG_RUNTIME_DIR", working_dir.c_str(), 1);
+            // As over ssh without a login session; Wayland's client library, if started, would
+            // complain of it on stderr.
+            unsetenv("XDG_RUNTIME_DIR");
         }
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         alarm(static_cast<unsigned>(timeout_seconds));
-        execl(command.c_str(), command.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(command.c_str())};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(command.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    Run_result result{-1, 0, content_of(err_path), {}};
+    Run_result result{-1, 0, content_of(err_path), content_of(out_path), {}};
     if (WIFEXITED(status)) {
         result.exit_status = WEXITSTATUS(status);
     } else {

@@ -36,6 +36,12 @@ class Scripted_platform : public play::Platform {
 public:
     play::Held_keys check_input() override { return held; }
     bool done_with_game() override;
+    bool window_left() override { return left; }
+    // Time passes while it waits.
+    void wait_for_events(std::uint32_t ms) override {
+        waits.push_back(ms);
+        now += ms;
+    }
     std::uint64_t ticks() override { return now; }
     void pause(std::uint32_t ms) override {
         pauses.push_back(ms);
@@ -64,12 +70,15 @@ public:
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
     bool quit = false;
+    // The player has left the window.
+    bool left = false;
 
     std::uint64_t now = 0;
     std::uint64_t fine_ns = 0; // below the millisecond
     int drains = 0;
     int fine_pauses = 0;
     std::vector<std::uint32_t> pauses;
+    std::vector<std::uint32_t> waits;
     std::vector<std::uint64_t> present_times;
     // On the fine clock, when each frame was handed over, before its present cost.
     std::vector<std::uint64_t> present_fine_times;
@@ -118,6 +127,7 @@ struct Run_result {
     int exit_status; // -1 when the process ended by a signal
     int signal;
     std::string err;
+    std::string out;
     // What the game left in its working directory and in its player's data directory.
     std::vector<std::string> left_behind;
 };
@@ -136,16 +146,22 @@ private:
     Scratch_dir prefix_;
 };
 
-// Runs the game in a fresh working directory with the given video driver, its player's data
-// directory (XDG_DATA_HOME) in a scratch directory too, and collects its stderr.
+// Runs the game in a fresh working directory with the given video driver (none: no display at
+// all, and no XDG_RUNTIME_DIR), its player's data directory (XDG_DATA_HOME) in a scratch
+// directory too, and collects its stdout and stderr.
 // `prepare` may fill the working directory first. `command` is the game's binary or a link to it.
 Run_result run_game(const std::string& command, int timeout_seconds = 20,
                     const char* video_driver = "dummy",
-                    const std::function<void(const std::string& working_dir)>& prepare = {});
+                    const std::function<void(const std::string& working_dir)>& prepare = {},
+                    const std::vector<std::string>& arguments = {});
 inline Run_result
 run_game(const Game_copy& game, int timeout_seconds = 20, const char* video_driver = "dummy",
          const std::function<void(const std::string& working_dir)>& prepare = {}) {
     return run_game(game.binary(), timeout_seconds, video_driver, prepare);
+}
+// The game given these arguments, with no display.
+inline Run_result run_game_with(const Game_copy& game, const std::vector<std::string>& arguments) {
+    return run_game(game.binary(), 20, nullptr, {}, arguments);
 }
 
 // The whole content of a file, empty when it cannot be read.

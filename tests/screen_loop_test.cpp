@@ -330,4 +330,52 @@ TEST(Screen_loop, title_and_game_over_screens_never_exceed_60_frames_per_second)
     }
 }
 
+// While the player has left the window mid-game, however long, no play frame runs: nothing moves
+// or scores, the picture stays, the loop waits for events instead of spinning and sends the
+// window nothing it did not ask for, and a key pressed meanwhile is never seen. Back, the game
+// plays on to the very end it has when never left.
+TEST(Screen_loop, a_game_left_mid_way_stands_still_and_then_plays_on_to_the_same_end) {
+    const First_game game = first_game();
+    const int leave = game.last / 2;
+    constexpr int still = 50;
+    Loop_run run;
+    std::vector<std::uint8_t> picture;
+    std::size_t pauses = 0;
+    std::uint64_t now = 0;
+    int sent_while_left = 0;
+    run.platform.on_present = [&](const gfx::Damage& damage) {
+        sent_while_left += run.platform.left && (damage.whole() || !damage.rects().empty());
+    };
+    int over = 0;
+    run.run([&](int drain) {
+        if (drain == leave) {
+            run.platform.left = true;
+            picture = harness::snapshot(harness::screen());
+            pauses = run.platform.pauses.size();
+            now = run.platform.now;
+        } else if (drain == leave + 1) {
+            run.platform.held.space = true;
+        } else if (drain == leave + still - 1) {
+            run.platform.held.space = false;
+        } else if (drain == leave + still) {
+            EXPECT_TRUE(harness::snapshot(harness::screen()) == picture);
+            EXPECT_EQ(run.platform.pauses.size(), pauses);
+            EXPECT_EQ(run.platform.waits.size(), static_cast<std::size_t>(still));
+            EXPECT_GE(run.platform.now - now, 50u * still) << "the waits were too short to idle";
+            run.platform.left = false;
+        }
+        if (over == 0 && drain > leave + still && !run.frame(drain).play) {
+            over = drain;
+        }
+        run.platform.quit = over != 0;
+    });
+    ASSERT_TRUE(run.frame(leave).play);
+    for (int n = leave + 1; n <= leave + still; ++n) {
+        EXPECT_FALSE(run.frame(n).play) << "frame " << n;
+    }
+    EXPECT_EQ(sent_while_left, 0);
+    EXPECT_EQ(over, game.last + still + 1) << "the game after the absence took other frames";
+    EXPECT_EQ(run.frame(over).best, game.best);
+}
+
 } // namespace

@@ -9,9 +9,53 @@
 
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 
-int main(int, char**) {
+namespace {
+
+constexpr std::string_view usage = R"(Usage: updraft [--help | --version]
+
+Updraft is a small arcade side-scroller: your character rides an updraft past waves of
+rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch ends the game.
+
+Keys:
+  SPACE  starts a game on the title screen; held in a game, the character rises
+  Z      goes back from the game-over screen to the title screen
+Close the window to quit.
+)";
+
+// The file by the same rule as a game uses, or why there is none.
+std::string best_score_line() {
+    std::ostringstream why;
+    const std::filesystem::path file = os::own_best_score_file(why);
+    if (file.empty()) {
+        std::string line = why.str();
+        return line.substr(line.rfind("updraft: ", 0) == 0 ? 9 : 0);
+    }
+    return "The best score is kept in " + file.string() + "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The one argument understood is --help or --version, and alone.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i > 1 || (argument != "--help" && argument != "--version")) {
+            std::cerr << "updraft: unknown argument '" << argument << "' (try 'updraft --help')\n";
+            return 2;
+        }
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << usage << '\n' << best_score_line();
+        return 0;
+    }
+    if (argc == 2) {
+        std::cout << "updraft " UPDRAFT_VERSION "\n";
+        return 0;
+    }
     // Before SDL opens anything.
     if (const std::string problem = os::secure_standard_streams(); !problem.empty()) {
         std::cerr << "updraft: " << problem << '\n';
@@ -28,7 +72,7 @@ int main(int, char**) {
             obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast, data);
         // Images too small for any step to be tested are refused here too, as any bad image.
         play::max_time_step(constants, assets);
-        window.set_icon(assets.character[0]);
+        window.set_icon(assets.icon);
         app::Sdl_platform platform(window);
         obstacles::Random random(app::Sdl_platform::random_seed());
         app::run_screens(platform, assets, random, {}, best_score);

@@ -21,6 +21,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     // much. It carries over from one game to the next.
     int time_loop = 0;
     const std::uint64_t max_step = play::max_time_step(constants, assets);
+    const gfx::Damage unchanged = gfx::Damage::none();
     while (!done) {
         screens::Main_menu menu(platform, assets);
         while (!menu.change_window && !done) {
@@ -40,6 +41,14 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
             platform.pause(2);
             done = platform.done_with_game();
+            // A game whose window is left stands still: no frame runs, and as the step is
+            // measured around the frame alone, the time away moves nothing when play goes on.
+            // The picture is shown again only where the window system asks for it.
+            while (!done && platform.window_left()) {
+                platform.wait_for_events(100);
+                done = platform.done_with_game();
+                platform.present(unchanged);
+            }
         }
         if (done) {
             break;

@@ -40,6 +40,17 @@ bool on_invisible_driver_unasked() {
 } // namespace
 
 Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
+    // The window's class (X11) and app id (Wayland) are the application id, the name of the
+    // desktop entry, so that a dock matches the window to its launcher. The environment can
+    // still name another.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", UPDRAFT_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", UPDRAFT_APP_ID, 0);
+    // With no display at all, unless a driver is asked for, none can show a window; trying them
+    // would only let their libraries write to stderr (Wayland's, without XDG_RUNTIME_DIR).
+    if (const std::string missing = os::missing_display();
+        !missing.empty() && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        throw Platform_error("no display could be opened (" + missing + ")");
+    }
     // Under X11 the window surface is otherwise shown through an OpenGL texture, which without a
     // GPU means a software rasteriser: slower and many times the memory. The environment can
     // still ask for it.
@@ -107,13 +118,32 @@ bool Sdl_platform::done_with_game() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
-        } else if (event.type == SDL_WINDOWEVENT &&
-                   (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            whole_ = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            const Uint8 what = event.window.event;
+            whole_ =
+                whole_ || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focus_lost_ = what == SDL_WINDOWEVENT_FOCUS_LOST;
+            } else if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_RESTORED ||
+                       what == SDL_WINDOWEVENT_MAXIMIZED) {
+                minimised_ = what == SDL_WINDOWEVENT_MINIMIZED;
+            } else if (what == SDL_WINDOWEVENT_HIDDEN || what == SDL_WINDOWEVENT_SHOWN) {
+                hidden_ = what == SDL_WINDOWEVENT_HIDDEN;
+            }
         }
     }
     return quit;
+}
+
+// From events rather than the window's flags: a window that never had the focus in SDL's eyes
+// (an X server without a window manager gives the keys to the window under the pointer) is
+// still played in.
+bool Sdl_platform::window_left() {
+    return focus_lost_ || minimised_ || hidden_;
+}
+
+void Sdl_platform::wait_for_events(std::uint32_t ms) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 std::uint64_t Sdl_platform::ticks() {

@@ -61,6 +61,8 @@ public:
 
     play::Held_keys check_input() override;
     bool done_with_game() override;
+    bool window_left() override;
+    void wait_for_events(std::uint32_t ms) override;
     std::uint64_t ticks() override;
     void pause(std::uint32_t ms) override;
     std::uint64_t fine_ticks() override;
@@ -85,6 +87,11 @@ private:
     int shown_w_ = 0;
     int shown_h_ = 0;
     bool whole_ = true;
+    // What the window events have said: the focus went to another window (and has not come back),
+    // the window is minimised, it is hidden.
+    bool focus_lost_ = false;
+    bool minimised_ = false;
+    bool hidden_ = false;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
     // The window's, if any: it draws and presents the frames instead.

@@ -57,6 +57,14 @@ void cut_out(std::vector<SDL_Rect>& rects, const SDL_Rect& cut) {
 
 } // namespace
 
+Damage Damage::none() {
+    Damage damage;
+    damage.begin(nullptr);
+    damage.begin(nullptr);
+    damage.finish(0, 0);
+    return damage;
+}
+
 Canvas Damage::begin(SDL_Surface* surface) {
     if (started_) {
         previous_.swap(drawn_);

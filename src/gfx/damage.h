@@ -43,6 +43,10 @@ public:
         std::vector<SDL_Rect> rects;
     };
 
+    // A finished frame that changed nothing, for showing the last picture again: presented, it
+    // sends only what the window system asks for.
+    static Damage none();
+
     // Starts a frame on `surface`; the frame drawn since the previous start becomes the one to
     // compare with.
     Canvas begin(SDL_Surface* surface);

@@ -94,6 +94,7 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
         check_beam_height(beam, load.in_directory(beam_path));
         assets.beam[i] = load.solid(std::move(beam), beam_path);
     }
+    assets.icon = load.plain(icon_path);
     assets.font = gfx::Font(load.in_directory(font_path), font_size);
     return assets;
 }

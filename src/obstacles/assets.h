@@ -34,6 +34,8 @@ struct Assets {
     gfx::Sprite laser_off;
     Solid_sprite laser_on;
     std::array<Solid_sprite, 3> beam;
+    // The application icon, for the window.
+    gfx::Sprite icon;
 };
 
 enum class Drawing {
@@ -44,6 +46,7 @@ enum class Drawing {
 inline constexpr int font_size = 70;
 inline constexpr int max_beam_height = 500;
 inline constexpr const char* font_path = "font.ttf";
+inline constexpr const char* icon_path = "icon.bmp";
 
 // The image files, relative to the game's data directory, in the order they are loaded.
 const std::array<std::string, 16>& asset_paths();

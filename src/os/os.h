@@ -24,4 +24,8 @@ std::string secure_standard_streams();
 // Asks the system to end the game's short sleeps on time rather than late.
 void wake_sleeps_on_time();
 
+// Why no window can be shown at all, in words, when the system tells before anything is tried
+// (no display named); nothing otherwise.
+std::string missing_display();
+
 } // namespace os

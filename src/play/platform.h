@@ -24,6 +24,11 @@ public:
     virtual Held_keys check_input() = 0;
     // Takes every pending event; true if any of them asked to close the window.
     virtual bool done_with_game() = 0;
+    // Whether the player has left the window, as the events done_with_game() took tell: it has
+    // lost the keyboard focus, or it is minimised or hidden.
+    virtual bool window_left() = 0;
+    // Sleeps until an event is pending, or at most `ms`.
+    virtual void wait_for_events(std::uint32_t ms) = 0;
     // Milliseconds since start.
     virtual std::uint64_t ticks() = 0;
     virtual void pause(std::uint32_t ms) = 0;

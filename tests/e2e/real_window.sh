@@ -3,14 +3,16 @@
 # started with SPACE that ends by itself, the game-over screen and its best score file, Z back
 # to the title screen, and the window's close button. The game starts in a directory of its own
 # that holds an unrelated assets/ folder, which it must not read, and keeps its best score in a
-# private XDG_DATA_HOME.
+# private XDG_DATA_HOME. Given the desktop entry, the window's class must be its StartupWMClass,
+# so that a dock matches the two; the window's icon is the 64 x 64 application icon.
 #
-# usage: real_window.sh GAME WM_CLOSE SHOTS_DIR
+# usage: real_window.sh GAME WM_CLOSE SHOTS_DIR [DESKTOP_ENTRY]
 set -euo pipefail
 
 game=$1
 wm_close=$2
 shots=$3
+desktop=${4:-}
 
 source "$(dirname "$0")/session.sh"
 start_xvfb
@@ -25,6 +27,18 @@ export XDG_DATA_HOME="$work/data"
 start_game "$work/game"
 geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$geometry" = "1000x600" ] || fail "the window is $geometry, not 1000x600"
+if [ -n "$desktop" ]; then
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+    [ -n "$wm_class" ] || fail "$desktop has no StartupWMClass"
+    class=$(xprop -id "$window" -notype WM_CLASS)
+    [ "$class" = "WM_CLASS = \"$wm_class\", \"$wm_class\"" ] ||
+        fail "the window's class ($class) is not the desktop entry's StartupWMClass $wm_class"
+fi
+# The icon is set once the images are loaded, just after the window shows.
+icon_set() { [[ $(xprop -id "$window" -notype 32c _NET_WM_ICON) == "_NET_WM_ICON = "[0-9]* ]]; }
+wait_for 10 "the window's icon" icon_set
+icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | cut -c1-30)
+[[ $icon == "_NET_WM_ICON = 64, 64, "* ]] || fail "the window's icon is not 64 x 64: $icon"
 
 # --- the title screen.
 # Until the first frame is presented the window may be all black: text everywhere.

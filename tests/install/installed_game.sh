@@ -58,10 +58,22 @@ desktop="$root/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "the desktop entry's categories"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
-# Strict, but for the one hint that the id's reserved top-level domain is unknown to it.
-appstreamcli validate --no-net --strict --override=cid-maybe-not-rdns=pedantic \
-    "$root/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
-    fail "appstreamcli: $(cat "$work/appstream.log")"
+# Pedantic, and nothing said but the one note that the id's reserved top-level domain is unknown
+# to it.
+appstreamcli validate --no-net --pedantic "$root/share/metainfo/$app_id.metainfo.xml" \
+    >"$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
+said=$(grep -E '^ *[EWIP]: ' "$work/appstream.log" | grep -v ": cid-maybe-not-rdns $app_id\$" || true)
+[ -z "$said" ] || fail "appstreamcli: $said"
+# What a software centre shows beyond what the validator asks for.
+metainfo=$(tr -s ' \n' ' ' <"$root/share/metainfo/$app_id.metainfo.xml")
+for part in '<developer_name>[^<]' '<binary>updraft</binary>' \
+    '<content_attribute id="violence-cartoon">mild</content_attribute>' \
+    '<release version="[^"]*" date="[^"]*"> <description> <p>[^<]'; do
+    grep -q "$part" <<<"$metainfo" || fail "the metainfo lacks $part"
+done
+# The game in its own words.
+! grep -il jetpack "$desktop" "$root/share/metainfo/$app_id.metainfo.xml" \
+    "$root/share/man/man6/updraft.6" || fail "the files above still call the character's gear a jetpack"
 # The manual page checked the way lintian checks it: no warning from groff.
 man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
     man --warnings -E UTF-8 -l -Tutf8 -Z "$root/share/man/man6/updraft.6" 2>&1 >/dev/null)
@@ -71,4 +83,4 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = updraft ] || fail "the desktop entry runs '$exec_line', not updraft"
 command=$(PATH="$root/$bin_dir:$PATH" && command -v "$exec_line")
 [ "$command" = "$root/$bin_dir/updraft" ] || fail "$exec_line is found at $command"
-bash "$real_window" "$command" "$wm_close" "$shots"
+bash "$real_window" "$command" "$wm_close" "$shots" "$desktop"

@@ -2,7 +2,8 @@
 # The Debian package on this machine: installed with apt, the game is on the PATH as the command
 # its desktop entry names and plays a session in a real window (the end-to-end script, title
 # screen included); removed with --purge, none of its files is left. It needs root, and leaves
-# the machine without the package.
+# the machine without the package; so where the package is already installed, the player's copy
+# stays and the test is skipped.
 #
 # usage: installed_deb.sh DEB REAL_WINDOW_SCRIPT WM_CLOSE SHOTS_DIR
 set -euo pipefail
@@ -16,6 +17,10 @@ fail() {
     echo "deb: $*" >&2
     exit 1
 }
+if dpkg-query -W -f='${db:Status-Status}' updraft 2>/dev/null | grep -qvxE 'not-installed|config-files'; then
+    echo "deb: skipped; updraft $(dpkg-query -W -f='${Version}' updraft) is installed on this machine, and purging it would remove the player's copy"
+    exit 0
+fi
 [ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 export DEBIAN_FRONTEND=noninteractive
 log=$(mktemp "${TMPDIR:-/tmp}/updraft-deb.XXXXXX")
@@ -40,7 +45,7 @@ command=$(PATH=$player_path command -v "$exec_line") ||
 [ "$command" = /usr/games/updraft ] || fail "'$exec_line' is $command, not /usr/games/updraft"
 [ -e /usr/share/games/updraft/font.ttf ] || fail "the font link leads nowhere"
 
-bash "$real_window" "$command" "$wm_close" "$shots"
+bash "$real_window" "$command" "$wm_close" "$shots" "$desktop"
 
 apt remove --purge updraft
 left=()

@@ -1,6 +1,7 @@
 // updraft-art OUTDIR [--sheet FILE.png] [--icons DIR --icon-name NAME] [--ico FILE.ico]: draws
-// the game's images into OUTDIR/assets/, the application icon into DIR/<N>x<N>/apps/NAME.png at
-// each size, and the same sizes into one Windows icon file.
+// the game's images into OUTDIR/assets/ and the window's icon into OUTDIR/icon.bmp, the
+// application icon into DIR/<N>x<N>/apps/NAME.png at each size, and the same sizes into one
+// Windows icon file.
 
 #include "icon.h"
 #include "image_io.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         const auto assets = art::draw_assets();
         for (const art::Asset& a : assets)
             art::write_bmp(a.image, (assets_dir / (a.name + ".bmp")).string());
+        art::write_bmp(art::icon(art::window_icon_size), (fs::path(outdir) / "icon.bmp").string());
         if (!sheet.empty()) {
             const fs::path parent = fs::path(sheet).parent_path();
             if (!parent.empty())

@@ -4,6 +4,7 @@
 #include "os/posix/standard_fds.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -33,6 +34,16 @@ std::string secure_standard_streams() {
         return {};
     return std::string("cannot open /dev/null for a closed standard stream (") +
            std::strerror(errno) + ")";
+}
+
+std::string missing_display() {
+    const auto named = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY"))
+        return {};
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
 void wake_sleeps_on_time() {

@@ -56,4 +56,9 @@ void wake_sleeps_on_time() {
     // SDL already asks for a 1 ms timer resolution (SDL_HINT_TIMER_RESOLUTION) while it runs.
 }
 
+std::string missing_display() {
+    // The desktop is always there for a GUI program.
+    return {};
+}
+
 } // namespace os

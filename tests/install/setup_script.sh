@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# scripts/setup with stand-ins for dpkg-query, apt-get and sudo: which packages count as there,
+# and a package manager held by another program, which it waits for, saying so once.
+#
+# usage: setup_script.sh REPO
+set -euo pipefail
+
+repo=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-setup.XXXXXX")
+holder=
+trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "setup_script: $*" >&2
+    failures=$((failures + 1))
+}
+
+bin="$work/bin"
+mkdir -p "$bin"
+# Every package has the status in $work/status, but those named in $work/missing.
+cat >"$bin/dpkg-query" <<EOF
+#!/bin/sh
+for p; do :; done
+grep -qx "\$p" "$work/missing" 2>/dev/null && exit 1
+printf '%s' "\$(cat "$work/status")"
+EOF
+# Notes its arguments, and whether the lock was free when it ran.
+cat >"$bin/apt-get" <<EOF
+#!/bin/sh
+if flock -n "$work/lock" true; then free=free; else free=held; fi
+echo "\$free \$*" >>"$work/apt"
+EOF
+printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
+chmod +x "$bin"/*
+: >"$work/lock"
+
+setup() {
+    rm -f "$work/apt"
+    status=0
+    PATH="$bin:$PATH" UPDRAFT_SETUP_LOCKS="$work/lock" bash "$repo/scripts/setup" \
+        >"$work/out" 2>"$work/err" || status=$?
+}
+
+# Installed, also with its triggers still to run: nothing to install.
+for state in 'install ok installed' 'install ok triggers-pending' 'install ok triggers-awaited'; do
+    printf '%s' "$state" >"$work/status"
+    : >"$work/missing"
+    setup
+    [ "$status" -eq 0 ] || fail "$state: exit status $status: $(cat "$work/err")"
+    [ ! -e "$work/apt" ] || fail "$state: apt-get ran: $(cat "$work/apt")"
+    [ ! -s "$work/err" ] || fail "$state: said $(cat "$work/err")"
+done
+
+# Not installed, or removed with its configuration kept: installed with apt-get.
+for state in missing 'deinstall ok config-files' 'install ok half-configured'; do
+    printf '%s' "$state" >"$work/status"
+    [ "$state" = missing ] && echo cmake >"$work/missing" || : >"$work/missing"
+    setup
+    [ "$status" -eq 0 ] || fail "$state: exit status $status: $(cat "$work/err")"
+    grep -q "^free .*install .*cmake" "$work/apt" 2>/dev/null ||
+        fail "$state: cmake was not installed: $(cat "$work/apt" 2>/dev/null)"
+done
+
+# Another program holds the lock for two seconds: one line says so, and apt-get runs once it is
+# free, itself told to wait for a lock taken meanwhile.
+printf 'install ok installed' >"$work/status"
+echo cmake >"$work/missing"
+flock "$work/lock" sleep 2 &
+holder=$!
+for _ in $(seq 50); do
+    flock -n "$work/lock" true || break
+    sleep 0.1
+done
+setup
+wait "$holder" || true
+holder=
+[ "$status" -eq 0 ] || fail "held lock: exit status $status: $(cat "$work/err")"
+[ "$(grep -c 'waiting' "$work/err")" -eq 1 ] ||
+    fail "held lock: not one line saying it waits: $(cat "$work/err")"
+grep -q "^setup: another program is using the package manager; waiting for it" "$work/err" ||
+    fail "held lock: $(cat "$work/err")"
+[ "$(grep -c '^free ' "$work/apt")" -eq 2 ] || fail "held lock: apt-get ran while it was held: $(cat "$work/apt")"
+grep -q -- "-o DPkg::Lock::Timeout=[1-9]" "$work/apt" || fail "held lock: apt-get does not wait itself"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "setup_script: ok"
