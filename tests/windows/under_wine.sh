@@ -30,8 +30,11 @@ start_xvfb
 openbox >"$work/openbox.log" 2>&1 &
 game_pids+=($!)
 
-# A prefix of its own, that offers no downloads and makes no noise.
-export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+# A prefix of its own, that offers no downloads and makes no noise, nor menu entries of this
+# machine's for the shortcuts it is given (winemenubuilder); and this machine's own per-user
+# folders out of its reach all the same.
+export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+export WINEDEBUG=-all XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a wine prefix"
 /usr/lib/wine/wineserver -w
 # The processes the tests start run under a wineserver that ends with them.
