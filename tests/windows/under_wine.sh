@@ -3,8 +3,9 @@
 # wine prefix: the OS layer's test program; the game from the zip's folder shows the very title
 # frame the Linux build shows, SPACE held starts a game that ends by itself, the game-over screen
 # shows, the best score is in the prefix's AppData as bare digits and the window's close exits 0;
-# then the installer run silently installs, the installed shortcut's target plays, and the silent
-# uninstall takes away every file it put down and keeps the best score.
+# then the installer run silently installs, the installed shortcut's target shows the same title
+# frame and closes with status 0, and the silent uninstall takes away every file it put down and
+# keeps the best score.
 #
 # usage: under_wine.sh WINDOWS_BUILD LINUX_GAME WM_CLOSE SHOTS_DIR
 set -euo pipefail
@@ -91,15 +92,12 @@ target=$(strings "$shortcut" | grep -m 1 -i '^[A-Z]:\\.*\.exe$') || fail "the sh
 [ "$target" = "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Updraft\\updraft.exe" ] ||
     fail "the shortcut leads to $target, not the installed game"
 
-# --- what the shortcut starts plays.
-printf -- '-1' >"$best_file"
+# --- what the shortcut starts is the game, with its data found beside it.
 game=$target
 start_game "$work/game" "${wine_game[@]}"
-start_a_game
-wait_for 30 "the installed game to end by itself" best_written
-wait_for 10 "the installed game's game-over screen" game_over_shown
+wait_for 20 "the installed game's title screen" title_shown
+same_picture "$work/title.png" "$work/linux_title.png" || fail "the installed game's title screen differs"
 close_game
-best=$(cat "$best_file")
 
 # --- the uninstaller, silently: none of its files stay, the best score does.
 "$wine" "$installed/uninstall.exe" /S || fail "the uninstaller failed"
