@@ -14,8 +14,6 @@
 
 namespace {
 
-using harness::text_of;
-
 // A 24-bit BMP with the old 12-byte header, whose sides are unsigned 16-bit numbers.
 std::string old_header_bmp(std::uint16_t w, std::uint16_t h) {
     std::string out = "BM";
@@ -88,69 +86,5 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         Header_case{"info_header_top_down", harness::bmp_bytes_claiming(2, -2), false, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A keyed sprite, red but for black, transparent pixels at `holes`, cut into bands.
-std::string bands_of(int w, int h, const std::vector<SDL_Rect>& holes) {
-    gfx::Surface_ptr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-    if (!surface) {
-        return SDL_GetError();
-    }
-    SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 200, 10, 10));
-    for (const SDL_Rect& hole : holes) {
-        SDL_FillRect(surface.get(), &hole, SDL_MapRGB(surface->format, 0, 0, 0));
-    }
-    gfx::Sprite sprite(std::move(surface));
-    sprite.set_colour_key();
-    std::string out;
-    for (const SDL_Rect& band : sprite.bands()) {
-        out += text_of(band) + "; ";
-    }
-    return out + "core " + text_of(sprite.core());
-}
-
-TEST(Sprite, bands_hold_every_shown_pixel_and_the_core_only_shown_ones) {
-    struct Case {
-        const char* name;
-        int w;
-        int h;
-        std::vector<SDL_Rect> holes;
-        const char* bands;
-    };
-    const Case cases[] = {
-        {"no hole: one band, all of it the core", 6, 4, {}, "(0, 0, 6 x 4); core (0, 0, 6 x 4)"},
-        {"narrower rows below: a band of their own, the core the columns they share",
-         6,
-         4,
-         {{0, 2, 1, 2}, {5, 2, 1, 2}},
-         "(0, 0, 6 x 2); (1, 2, 4 x 2); core (1, 0, 4 x 4)"},
-        {"a hole in the top row: the core is the rows below, more than the columns beside it",
-         6,
-         4,
-         {{2, 0, 1, 1}},
-         "(0, 0, 6 x 4); core (0, 1, 6 x 3)"},
-        {"a wholly transparent row: no band",
-         6,
-         3,
-         {{0, 1, 6, 1}},
-         "(0, 0, 6 x 1); (0, 2, 6 x 1); core (0, 0, 6 x 1)"},
-        {"scattered holes: the core is a single pixel",
-         3,
-         2,
-         {{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 1, 1, 1}},
-         "(1, 0, 1 x 1); (0, 1, 3 x 1); core (1, 0, 1 x 1)"},
-        {"all transparent: nothing", 2, 2, {{0, 0, 2, 2}}, "core (0, 0, 0 x 0)"},
-        // A staircase of six extents: neighbours merge where they add least, the first of equals
-        // first, until two bands remain. The core is the largest of its steps' rectangles.
-        {"more extents than bands: the cheapest neighbours merge",
-         8,
-         6,
-         {{0, 0, 7, 1}, {0, 1, 6, 1}, {0, 2, 5, 1}, {0, 3, 4, 1}, {0, 4, 3, 1}, {0, 5, 2, 1}},
-         "(4, 0, 4 x 4); (2, 4, 6 x 2); core (4, 3, 4 x 3)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(bands_of(c.w, c.h, c.holes), c.bands);
-    }
-}
 
 } // namespace

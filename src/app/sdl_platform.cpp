@@ -4,11 +4,10 @@
 #include "os/os.h"
 
 #include <algorithm>
-#include <chrono>
+#include <iostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace app {
 namespace {
@@ -20,8 +19,7 @@ bool driver_asked_for(std::string_view driver) {
     std::string_view rest = asked ? asked : "";
     while (!rest.empty()) {
         const std::size_t comma = std::min(rest.find(','), rest.size());
-        if (std::ranges::equal(rest.substr(0, comma), driver,
-                               [](char a, char b) { return SDL_tolower(a) == SDL_tolower(b); })) {
+        if (comma == driver.size() && SDL_strncasecmp(rest.data(), driver.data(), comma) == 0) {
             return true;
         }
         rest.remove_prefix(std::min(comma + 1, rest.size()));
@@ -65,23 +63,35 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    // SDL has no window surface of its own for a Wayland window: it makes one from a texture.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "wayland") {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_DEFAULT);
+    }
     if (TTF_Init() != 0) {
         const std::string message =
             std::string("cannot start the text renderer: ") + TTF_GetError();
         SDL_Quit();
         throw Platform_error(message);
     }
-    // Shown once the presenter listens for its being in view.
     window_.reset(SDL_CreateWindow("Updraft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    width, height, SDL_WINDOW_HIDDEN));
     if (!window_ || !SDL_GetWindowSurface(window_.get())) {
-        const std::string message = std::string("cannot open the window: ") + SDL_GetError();
+        const std::string why = SDL_GetError();
+        const std::string message =
+            "cannot open the window: " +
+            (why.empty() ? std::string("SDL's ") + SDL_GetCurrentVideoDriver() +
+                               " video driver gave it no surface to draw on"
+                         : why);
         window_.reset();
         TTF_Quit();
         SDL_Quit();
         throw Platform_error(message);
     }
-    presenter_ = X11_presenter::open(window_.get(), width, height);
+    std::string news;
+    presenter_ = X11_presenter::open(window_.get(), width, height, news);
+    if (!news.empty()) {
+        std::cerr << "updraft: " << news << '\n';
+    }
     SDL_ShowWindow(window_.get());
 }
 
@@ -96,11 +106,16 @@ SDL_Surface* Sdl_window::surface() const {
     return SDL_GetWindowSurface(window_.get());
 }
 
+void Sdl_window::end_presenter() {
+    std::cerr << "updraft: presenting through SDL from now on: " << presenter_->failure() << '\n';
+    presenter_.reset();
+}
+
 void Sdl_window::set_icon(const gfx::Sprite& icon) {
     SDL_SetWindowIcon(window_.get(), icon.surface());
 }
 
-Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window), presenter_(window.presenter()) {
+Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window) {
     os::wake_sleeps_on_time();
 }
 
@@ -172,13 +187,13 @@ void Sdl_platform::pause_fine(std::uint64_t count) {
     const double rate = static_cast<double>(fine_rate());
     const double asked = static_cast<double>(count) / rate - oversleep_;
     if (asked > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(asked));
+        os::sleep_for(asked);
         const double over = static_cast<double>(fine_ticks() - start) / rate - asked;
         constexpr double most = 0.0003;
         oversleep_ = std::clamp(oversleep_ + (over - oversleep_) / 8, 0.0, most);
     }
     while (fine_ticks() < end) {
-        std::this_thread::yield();
+        os::yield();
     }
 }
 
@@ -198,8 +213,8 @@ SDL_Surface* Sdl_platform::window_surface() {
 }
 
 SDL_Surface* Sdl_platform::surface() {
-    if (presenter_) {
-        return presenter_->surface();
+    if (X11_presenter* presenter = window_.presenter()) {
+        return presenter->surface();
     }
     SDL_Surface* window = window_surface();
     if (window->w == window_.width() && window->h == window_.height()) {
@@ -219,9 +234,14 @@ SDL_Surface* Sdl_platform::surface() {
 }
 
 void Sdl_platform::present(const gfx::Damage& damage) {
-    if (presenter_) {
-        presenter_->present(damage, whole_);
-        whole_ = false;
+    if (X11_presenter* presenter = window_.presenter()) {
+        if (presenter->present(damage, whole_)) {
+            whole_ = false;
+            return;
+        }
+        // This frame was drawn on the presenter's picture; the next goes to the window whole.
+        window_.end_presenter();
+        whole_ = true;
         return;
     }
     SDL_Surface* window = window_surface();
@@ -254,8 +274,8 @@ void Sdl_platform::present(const gfx::Damage& damage) {
 }
 
 void Sdl_platform::wait_until_shown() {
-    if (presenter_) {
-        presenter_->wait_until_shown();
+    if (X11_presenter* presenter = window_.presenter()) {
+        presenter->wait_until_shown();
     }
 }
 

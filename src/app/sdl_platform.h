@@ -36,8 +36,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     void set_icon(const gfx::Sprite& icon);
-    // In an X11 window with shared memory, what draws and presents the frames; none elsewhere.
+    // In an X11 window, what draws and presents the frames; none elsewhere, or once it has ended.
     X11_presenter* presenter() const { return presenter_.get(); }
+    // Says why the presenter ended, once, and lets SDL present from then on.
+    void end_presenter();
 
 private:
     gfx::Window_ptr window_;
@@ -94,8 +96,6 @@ private:
     bool hidden_ = false;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
-    // The window's, if any: it draws and presents the frames instead.
-    X11_presenter* presenter_;
     // Otherwise, the game's picture while the window has another size.
     gfx::Surface_ptr picture_;
     std::vector<SDL_Rect> rects_;

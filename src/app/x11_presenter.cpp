@@ -1,16 +1,24 @@
 #include "app/x11_presenter.h"
 
 #include <SDL_syswm.h>
-#include <sys/ipc.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <span>
+#include <string_view>
 
 namespace app {
 
@@ -32,9 +40,13 @@ struct X11_presenter::Event {
 
 namespace {
 
-// The rows of `r`, one after another from `to`: a part as narrow as the strip beside a moved wall
-// then fills a few whole cache lines of the shared memory, where its rows at the window's pitch
-// would each touch lines of their own, and writing memory that the server reads costs by the line.
+using Clock = std::chrono::steady_clock;
+// The longest the server may take to answer.
+constexpr auto patience = std::chrono::seconds(1);
+
+// The rows of `r`, one after another from `to`: a part as narrow as a wall's edge then fills a
+// few whole cache lines of the shared memory, where its rows at the window's pitch would each
+// touch lines of their own, and writing memory that the server reads costs by the line.
 void pack(const SDL_Surface& from, const SDL_Rect& r, char* to) {
     const auto* source = static_cast<const char*>(from.pixels);
     const std::size_t bytes = static_cast<std::size_t>(r.w) * 4;
@@ -44,10 +56,15 @@ void pack(const SDL_Surface& from, const SDL_Rect& r, char* to) {
     }
 }
 
-bool checked(xcb_connection_t* c, xcb_void_cookie_t cookie) {
-    xcb_generic_error_t* error = xcb_request_check(c, cookie);
-    std::free(error);
-    return !error;
+// Waits until the connection has more to read or `deadline` passes; false then. A signal ends
+// the wait early, as if there were more.
+bool readable_by(xcb_connection_t* c, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    return poll(&fd, 1, static_cast<int>(left.count())) != 0;
 }
 
 const xcb_visualtype_t* visual_of(const xcb_setup_t* setup, xcb_visualid_t id,
@@ -65,25 +82,44 @@ const xcb_visualtype_t* visual_of(const xcb_setup_t* setup, xcb_visualid_t id,
     return nullptr;
 }
 
-// Whether the server stores this depth at 32 bits a pixel.
-bool four_bytes_a_pixel(const xcb_setup_t* setup, std::uint8_t depth) {
+int bits_per_pixel(const xcb_setup_t* setup, std::uint8_t depth) {
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
         if (f.data->depth == depth) {
-            return f.data->bits_per_pixel == 32;
+            return f.data->bits_per_pixel;
         }
     }
-    return false;
+    return 0;
+}
+
+// Whether the connection is to a server on this machine, which can map this program's memory.
+bool local(xcb_connection_t* c) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(xcb_get_file_descriptor(c), reinterpret_cast<sockaddr*>(&address),
+                       &length) == 0 &&
+           address.ss_family == AF_UNIX;
 }
 
 } // namespace
 
-std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width, int height) {
+std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width, int height,
+                                                   std::string& news) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return nullptr;
     }
+    const char* asked = SDL_getenv("UPDRAFT_PRESENT");
+    const bool sdl_asked = asked && std::string_view(asked) == "sdl";
     std::unique_ptr<X11_presenter> presenter(new X11_presenter);
+    // Asked for, SDL presents without a word, unless the game has said it would not.
+    const auto decline = [&](std::string_view why) {
+        if (!sdl_asked || !news.empty()) {
+            news = "presenting through SDL: ";
+            news += presenter->failure_.empty() ? why : presenter->failure_;
+        }
+        return nullptr;
+    };
     presenter->width_ = width;
     presenter->height_ = height;
     presenter->x_ = std::make_unique<Connection>();
@@ -91,113 +127,183 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     x.c = xcb_connect(XDisplayString(info.info.x11.display), nullptr);
     xcb_connection_t* c = x.c;
     if (xcb_connection_has_error(c)) {
-        return nullptr;
+        return decline("cannot connect to the X server once more");
     }
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-    if (!shm || !shm->present) {
-        return nullptr;
-    }
-    x.completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
     x.window = static_cast<xcb_window_t>(info.info.x11.window);
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x.window), nullptr);
-    if (!attributes) {
-        return nullptr;
-    }
-    const xcb_visualid_t visual_id = attributes->visual;
-    std::free(attributes);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const auto* attributes = static_cast<xcb_get_window_attributes_reply_t*>(
+        presenter->reply_to(xcb_get_window_attributes(c, x.window).sequence));
+    const xcb_visualid_t visual_id = attributes ? attributes->visual : 0;
+    std::free(const_cast<xcb_get_window_attributes_reply_t*>(attributes));
     std::uint8_t depth = 0;
-    const xcb_visualtype_t* visual = visual_of(xcb_get_setup(c), visual_id, depth);
-    if (!visual || !four_bytes_a_pixel(xcb_get_setup(c), depth)) {
+    const xcb_visualtype_t* visual = visual_of(setup, visual_id, depth);
+    if (!visual) {
+        return decline("cannot find the window's visual");
+    }
+    // SDL fills a DirectColor window's colour maps so that its pixels mean what TrueColor ones do.
+    const X11_pixels pixels{visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR,
+                            bits_per_pixel(setup, depth),
+                            setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST,
+                            visual->red_mask,
+                            visual->green_mask,
+                            visual->blue_mask};
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    const bool has_shm = shm && shm->present;
+    // SDL's presenting hands the server its memory by a segment's number, and the server takes
+    // whatever it has under that number.
+    const bool sdl_safe = !has_shm || presenter->sees_segments();
+    if (!presenter->failure_.empty()) {
+        return decline(presenter->failure_);
+    }
+    const char* unpackable = cannot_pack(pixels);
+    if (sdl_asked && (sdl_safe || unpackable)) {
         return nullptr;
     }
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, x.window), nullptr);
+    if (unpackable) {
+        return decline(unpackable);
+    }
+    if (sdl_asked) {
+        news = "presenting without SDL although UPDRAFT_PRESENT=sdl asks for it: the X server "
+               "does not see this program's shared memory (another IPC namespace?)";
+    }
+
+    auto* geometry = static_cast<xcb_get_geometry_reply_t*>(
+        presenter->reply_to(xcb_get_geometry(c, x.window).sequence));
     if (!geometry) {
-        return nullptr;
+        return decline("the X server does not say the window's size");
     }
     presenter->window_width_ = geometry->width;
     presenter->window_height_ = geometry->height;
     std::free(geometry);
-    // Its size as it changes, and whether anything hides part of it: only a window wholly in
-    // view keeps every pixel that a move within it reads.
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE;
-    if (!checked(c,
-                 xcb_change_window_attributes_checked(c, x.window, XCB_CW_EVENT_MASK, &events))) {
-        return nullptr;
+    // Its size as it changes.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, x.window, XCB_CW_EVENT_MASK, &events);
+    x.gc = xcb_generate_id(c);
+    const std::uint32_t gc_values[] = {xcb_setup_roots_iterator(setup).data->black_pixel, 0};
+    xcb_create_gc(c, x.gc, x.window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
+    presenter->depth_ = depth;
+    if (has_shm && local(c)) {
+        x.completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+        // Room for two whole pictures: a frame sent whole is half the ring.
+        presenter->share_memory(2 * static_cast<std::size_t>(width) * height * 4);
     }
-
-    Shared& shared = presenter->shared_;
-    // Room for two whole pictures: a frame sent whole is half the ring.
-    const std::size_t size = 2 * static_cast<std::size_t>(width) * height * 4;
-    shared.ring = Shared_ring(size);
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0) {
-        return nullptr;
+    xcb_prefetch_maximum_request_length(c);
+    if (!presenter->round_trip()) {
+        return decline(presenter->failure_);
     }
-    void* address = shmat(id, nullptr, 0);
-    // Removed now, the segment goes when both sides have let go of it, also after a crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1)) {
-        return nullptr;
-    }
-    shared.address = static_cast<char*>(address);
-    shared.segment = xcb_generate_id(c);
-    if (!checked(c, xcb_shm_attach_checked(c, shared.segment, static_cast<std::uint32_t>(id), 0))) {
-        return nullptr;
-    }
-    shared.attached = true;
+    // Answered by now: replies come in order.
+    presenter->most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
 
     const Uint32 format =
-        SDL_MasksToPixelFormatEnum(32, visual->red_mask, visual->green_mask, visual->blue_mask, 0);
+        SDL_MasksToPixelFormatEnum(32, pixels.red_mask, pixels.green_mask, pixels.blue_mask, 0);
     presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
     if (!presenter->picture_) {
-        return nullptr;
+        return decline("cannot make the picture to draw on");
     }
     SDL_SetSurfaceBlendMode(presenter->picture_.get(), SDL_BLENDMODE_NONE);
-    x.gc = xcb_generate_id(c);
-    // No word from the server on every move: the moves are made only while the window is wholly
-    // in view, where they cannot read a pixel it does not have.
-    const std::uint32_t gc_values[] = {xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel,
-                                       0};
-    if (!checked(c,
-                 xcb_create_gc_checked(c, x.gc, x.window,
-                                       XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values))) {
-        x.gc = 0;
-        return nullptr;
-    }
-    presenter->depth_ = depth;
     return presenter;
 }
 
-X11_presenter::~X11_presenter() {
-    if (!x_ || !x_->c) {
+void X11_presenter::share_memory(std::size_t size) {
+    xcb_connection_t* c = x_->c;
+    auto* version =
+        static_cast<xcb_shm_query_version_reply_t*>(reply_to(xcb_shm_query_version(c).sequence));
+    const bool by_descriptor =
+        version && (version->major_version > 1 ||
+                    (version->major_version == 1 && version->minor_version >= 2));
+    std::free(version);
+    if (!by_descriptor) {
         return;
     }
+    const int fd = memfd_create("updraft-frames", MFD_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    void* address = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(size)) == 0) {
+        address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    }
+    if (address == MAP_FAILED) {
+        close(fd);
+        return;
+    }
+    shared_.address = static_cast<char*>(address);
+    shared_.size = size;
+    shared_.ring = Shared_ring(size);
+    shared_.segment = xcb_generate_id(c);
+    // The connection closes the descriptor once sent; the server keeps its own mapping.
+    xcb_shm_attach_fd(c, shared_.segment, fd, 0);
+    shared_.attached = true;
+}
+
+bool X11_presenter::sees_segments() {
     xcb_connection_t* c = x_->c;
-    if (shared_.attached) {
-        xcb_shm_detach(c, shared_.segment);
+    // A bitmap of 64 × 1 written into a segment of ours and read back from the server's copy.
+    constexpr std::size_t bytes = 8;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        return false;
     }
-    if (x_->gc) {
-        xcb_free_gc(c, x_->gc);
+    void* address = shmat(id, nullptr, 0);
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) {
+        return false;
     }
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::random_device random;
+    std::array<std::uint32_t, 2> pattern{random(), random()};
+    std::memcpy(address, pattern.data(), bytes);
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    const xcb_pixmap_t bitmap = xcb_generate_id(c);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const xcb_void_cookie_t attach =
+        xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1);
+    xcb_create_pixmap(c, 1, bitmap, x_->window, 64, 1);
+    xcb_create_gc(c, gc, bitmap, 0, nullptr);
+    const xcb_void_cookie_t put = xcb_shm_put_image_checked(
+        c, bitmap, gc, 64, 1, 0, 0, 64, 1, 0, 0, 1, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    auto* image = static_cast<xcb_get_image_reply_t*>(
+        reply_to(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, bitmap, 0, 0, 64, 1, ~0U).sequence));
+    // Answered already, as a later request has been.
+    bool seen = image && xcb_get_image_data_length(image) >= static_cast<int>(bytes) &&
+                std::memcmp(xcb_get_image_data(image), pattern.data(), bytes) == 0;
+    std::free(image);
+    for (const xcb_void_cookie_t request : {attach, put}) {
+        xcb_generic_error_t* error = image ? xcb_request_check(c, request) : nullptr;
+        seen = seen && !error;
+        std::free(error);
+    }
+    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, bitmap);
+    shmdt(address);
+    return seen;
+}
+
+// The server frees what the connection made when it closes, and keeps its own mapping of the
+// memory until then.
+X11_presenter::~X11_presenter() {
     if (shared_.address) {
-        shmdt(shared_.address);
+        munmap(shared_.address, shared_.size);
     }
+}
+
+void X11_presenter::end(const char* why) {
+    if (!failure_.empty()) {
+        return;
+    }
+    failure_ = why;
+    // Once the server has read what was sent, nothing of the ring is in use.
+    round_trip();
 }
 
 void X11_presenter::handle(const Event& got) {
     const xcb_generic_event_t& event = got.e;
     const std::uint8_t type = event.response_type & 0x7f;
-    if (type == x_->completion) {
+    if (type == 0) {
+        end("the X server refused a request");
+    } else if (type == x_->completion) {
         shared_.ring.word_came();
-    } else if (type == XCB_VISIBILITY_NOTIFY) {
-        const auto& visibility = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
-        const bool in_view = visibility.state == XCB_VISIBILITY_UNOBSCURED;
-        // A move sent before this word came may have read what was just hidden.
-        mend_ = mend_ || (in_view_ && !in_view);
-        in_view_ = in_view;
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         if (configure.window == x_->window) {
@@ -208,56 +314,78 @@ void X11_presenter::handle(const Event& got) {
 }
 
 void X11_presenter::read_events() {
-    // Only what the connection has read already, in its last flush or wait: reading it once
-    // more would cost another call to the system on every frame.
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(x_->c)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
         handle({*event});
         std::free(event);
     }
+}
+
+void* X11_presenter::reply_to(unsigned sequence) {
+    xcb_connection_t* c = x_->c;
+    const Clock::time_point deadline = Clock::now() + patience;
+    xcb_flush(c);
+    for (;;) {
+        read_events();
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(c, sequence, &reply, &error)) {
+            std::free(error);
+            return reply;
+        }
+        if (xcb_connection_has_error(c)) {
+            end("the connection to the X server failed");
+            return nullptr;
+        }
+        if (!readable_by(c, deadline)) {
+            end("the X server did not answer within a second");
+            return nullptr;
+        }
+    }
+}
+
+bool X11_presenter::round_trip() {
+    void* reply = reply_to(xcb_get_input_focus(x_->c).sequence);
+    std::free(reply);
+    return reply && failure_.empty();
 }
 
 char* X11_presenter::room_for(std::size_t bytes) {
     Shared_ring& ring = shared_.ring;
     const std::size_t offset = ring.begin(bytes);
-    while (!ring.free(bytes)) {
+    const Clock::time_point deadline = Clock::now() + patience;
+    while (failure_.empty() && !ring.free(bytes)) {
         if (!ring.word_to_come()) {
-            wait_until_shown();
-            ring.all_read();
-            break;
+            if (round_trip()) {
+                ring.all_read();
+            }
+        } else if (xcb_connection_has_error(x_->c)) {
+            end("the connection to the X server failed");
+        } else if (!readable_by(x_->c, deadline)) {
+            end("the X server did not answer within a second");
+        } else {
+            read_events();
         }
-        xcb_generic_event_t* event = xcb_wait_for_event(x_->c);
-        if (!event) {
-            break;
-        }
-        handle({*event});
-        std::free(event);
     }
-    return shared_.address + offset;
+    return failure_.empty() ? shared_.address + offset : nullptr;
 }
 
 void X11_presenter::wait_until_shown() {
-    std::free(xcb_get_input_focus_reply(x_->c, xcb_get_input_focus(x_->c), nullptr));
+    if (failure_.empty()) {
+        round_trip();
+    }
 }
 
-void X11_presenter::present(const gfx::Damage& damage, bool whole) {
-    read_events();
-    if (mend_) {
-        mend_ = false;
-        whole = true;
+bool X11_presenter::present(const gfx::Damage& damage, bool whole) {
+    if (failure_.empty()) {
+        read_events();
     }
-    // A window smaller than the picture has no pixels to move from beyond its edges.
-    if (!whole && in_view_ && window_width_ >= width_ && window_height_ >= height_) {
-        const gfx::Damage::Move_plan& plan = damage.move_plan();
-        if (!plan.whole) {
-            send(false, plan.moves, plan.rects);
-            return;
-        }
+    if (failure_.empty()) {
+        send(whole || damage.whole(), damage.rects());
     }
-    send(whole || damage.whole(), {}, damage.rects());
+    return failure_.empty();
 }
 
-void X11_presenter::send(bool whole, const std::vector<gfx::Damage::Move>& moves,
-                         const std::vector<SDL_Rect>& rects) {
+void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
     xcb_connection_t* c = x_->c;
     const SDL_Rect bounds{0, 0, width_, height_};
     std::vector<SDL_Rect>& parts = parts_;
@@ -274,50 +402,63 @@ void X11_presenter::send(bool whole, const std::vector<gfx::Damage::Move>& moves
     }
     // Parts that overlap may come to more than the whole picture.
     if (bytes > static_cast<std::size_t>(width_) * height_ * 4) {
-        return send(true, {}, {});
+        return send(true, {});
     }
     if (whole) {
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, x_->window), nullptr);
-        if (geometry) {
-            const xcb_rectangle_t beyond[] = {
-                {static_cast<std::int16_t>(width_), 0,
-                 static_cast<std::uint16_t>(std::max(0, geometry->width - width_)),
-                 geometry->height},
-                {0, static_cast<std::int16_t>(height_), static_cast<std::uint16_t>(width_),
-                 static_cast<std::uint16_t>(std::max(0, geometry->height - height_))},
-            };
-            xcb_poly_fill_rectangle(c, x_->window, x_->gc, 2, beyond);
-            std::free(geometry);
-        }
+        const xcb_rectangle_t beyond[] = {
+            {static_cast<std::int16_t>(width_), 0,
+             static_cast<std::uint16_t>(std::max(0, window_width_ - width_)),
+             static_cast<std::uint16_t>(window_height_)},
+            {0, static_cast<std::int16_t>(height_), static_cast<std::uint16_t>(width_),
+             static_cast<std::uint16_t>(std::max(0, window_height_ - height_))},
+        };
+        xcb_poly_fill_rectangle(c, x_->window, x_->gc, 2, beyond);
     }
-    for (const gfx::Damage::Move& move : moves) {
-        xcb_copy_area(c, x_->window, x_->window, x_->gc, static_cast<std::int16_t>(move.from.x),
-                      static_cast<std::int16_t>(move.from.y), static_cast<std::int16_t>(move.to.x),
-                      static_cast<std::int16_t>(move.to.y), static_cast<std::uint16_t>(move.from.w),
-                      static_cast<std::uint16_t>(move.from.h));
-    }
-    if (!parts.empty()) {
-        char* next = room_for(bytes);
-        // The server says when it is done with the ring only now and then: a word on every frame
-        // would cost a read on every frame.
-        const bool ask = shared_.ring.end(bytes);
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const SDL_Rect& r = parts[i];
-            pack(*picture_, r, next);
-            const auto offset = static_cast<std::uint32_t>(next - shared_.address);
-            next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
-            xcb_shm_put_image(c, x_->window, x_->gc, static_cast<std::uint16_t>(r.w),
-                              static_cast<std::uint16_t>(r.h), 0, 0,
-                              static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h),
-                              static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
-                              depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              ask && i + 1 == parts.size() ? 1 : 0, shared_.segment, offset);
-        }
-    }
-    if (!parts.empty() || !moves.empty()) {
+    if (parts.empty()) {
         xcb_flush(c);
+        return;
     }
+    char* next = nullptr;
+    bool ask = false;
+    if (shared_.attached) {
+        next = room_for(bytes);
+        if (!next) {
+            return;
+        }
+        // The server says when it is done with the ring only now and then: a word on every
+        // frame would cost a read on every frame.
+        ask = shared_.ring.end(bytes);
+    } else {
+        unshared_.resize(bytes);
+        next = unshared_.data();
+    }
+    // Without shared memory, a part goes in bands of rows that each fit in a request.
+    const std::size_t most = most_request_ - 32;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const SDL_Rect& r = parts[i];
+        pack(*picture_, r, next);
+        const auto w = static_cast<std::uint16_t>(r.w);
+        if (shared_.attached) {
+            xcb_shm_put_image(c, x_->window, x_->gc, w, static_cast<std::uint16_t>(r.h), 0, 0, w,
+                              static_cast<std::uint16_t>(r.h), static_cast<std::int16_t>(r.x),
+                              static_cast<std::int16_t>(r.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              ask && i + 1 == parts.size() ? 1 : 0, shared_.segment,
+                              static_cast<std::uint32_t>(next - shared_.address));
+        } else {
+            const std::size_t row = static_cast<std::size_t>(r.w) * 4;
+            const int band = static_cast<int>(std::max<std::size_t>(1, most / row));
+            for (int y = 0; y < r.h; y += band) {
+                const int h = std::min(band, r.h - y);
+                xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->window, x_->gc, w,
+                              static_cast<std::uint16_t>(h), static_cast<std::int16_t>(r.x),
+                              static_cast<std::int16_t>(r.y + y), 0, depth_,
+                              static_cast<std::uint32_t>(row * h),
+                              reinterpret_cast<const std::uint8_t*>(next) + row * y);
+            }
+        }
+        next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
+    }
+    xcb_flush(c);
 }
 
 } // namespace app

@@ -8,27 +8,59 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace app {
 
-// Shows the game's picture in an X11 window through shared memory without waiting for the X
-// server: SDL's own presenting waits for a round trip to the server on every frame, which costs
-// more than drawing the frame. The frames are drawn on one picture of their own (a sprite's
-// run-length blit is encoded for one target, so the target stays the same); presenting packs the
-// parts to send, each one's rows one after another, into a shared segment used as a ring, and
+// How an X server stores a window's pixels in an image.
+struct X11_pixels {
+    bool true_colour = true;
+    int bits_per_pixel = 32;
+    bool lsb_first = true;
+    std::uint32_t red_mask = 0;
+    std::uint32_t green_mask = 0;
+    std::uint32_t blue_mask = 0;
+};
+
+// Why the presenter cannot write such pixels, in a few words; null when it can: it copies the
+// picture's 32-bit pixels as they lie in this machine's memory.
+inline const char* cannot_pack(const X11_pixels& pixels) {
+    if (!pixels.true_colour || pixels.bits_per_pixel != 32) {
+        return "the window's pixels are not 32-bit true colour";
+    }
+    if (pixels.lsb_first != (SDL_BYTEORDER == SDL_LIL_ENDIAN)) {
+        return "the X server's byte order is not this machine's";
+    }
+    const Uint32 format =
+        SDL_MasksToPixelFormatEnum(32, pixels.red_mask, pixels.green_mask, pixels.blue_mask, 0);
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_BGR888) {
+        return "the window's pixel format is not 8 bits a colour";
+    }
+    return nullptr;
+}
+
+// Shows the game's picture in an X11 window without waiting for the X server: SDL's own
+// presenting waits for a round trip to the server on every frame, which costs more than drawing
+// the frame. The frames are drawn on one picture of their own (a sprite's run-length blit is
+// encoded for one target, so the target stays the same); presenting packs the parts that changed,
+// each one's rows one after another, into memory shared with the server and used as a ring, and
 // sends them. The server reads the ring in the order it was written, and before a lap writes over
 // what the last lap left there, the server has said it is done with that.
 //
-// What only moved is moved by the server within the window, which saves sending it. That reads
-// the window's own pixels, so it is done only while the window is wholly in view; the presenter
-// talks to the server on a connection of its own to hear of that, and sends a frame whole when
-// the window has just been partly hidden, since a move may have gone out before the word came.
-// The window is to be shown only once the presenter is open, or it never hears that it is in view.
+// The memory goes to the server as a file descriptor, which cannot name another program's memory
+// as a segment's number can for a server in another IPC namespace. A server that cannot take one
+// is sent the parts over the connection itself.
+//
+// It never waits long for the server: a request the server refuses, or an answer that does not
+// come within a second, ends it for the rest of the run, and SDL presents from then on.
 class X11_presenter {
 public:
-    // None when the window is not an X11 one or the server has no shared memory for it.
-    static std::unique_ptr<X11_presenter> open(SDL_Window* window, int width, int height);
+    // None when the window is not an X11 one, when UPDRAFT_PRESENT=sdl asks for SDL's presenting,
+    // or when the presenter cannot serve the window. `news` is left empty, or says in a line what
+    // presents instead of what was asked for, and why.
+    static std::unique_ptr<X11_presenter> open(SDL_Window* window, int width, int height,
+                                               std::string& news);
     ~X11_presenter();
     X11_presenter(const X11_presenter&) = delete;
     X11_presenter& operator=(const X11_presenter&) = delete;
@@ -37,41 +69,55 @@ public:
     SDL_Surface* surface() const { return picture_.get(); }
     // Sends the window what `damage` says changed, or all of the picture when `whole`, clipped to
     // the window's size; sending it all also clears what of the window lies beyond the picture.
-    void present(const gfx::Damage& damage, bool whole);
+    // False once the presenter has ended; `failure()` then says why.
+    bool present(const gfx::Damage& damage, bool whole);
+    const std::string& failure() const { return failure_; }
 
-    // Returns once the server has handled everything sent.
+    // Returns once the server has handled everything sent, or the presenter has ended.
     void wait_until_shown();
 
 private:
     struct Connection;
     struct Event;
-    // The shared segment, written as a ring.
+    // The memory shared with the server, written as a ring; none without it.
     struct Shared {
         std::uint32_t segment = 0;
         char* address = nullptr;
+        std::size_t size = 0;
         bool attached = false;
         Shared_ring ring{0};
     };
 
     X11_presenter() = default;
+    void end(const char* why);
     void handle(const Event& event);
     void read_events();
+    // The reply to the request numbered `sequence`, if it comes in time; null otherwise, when
+    // the presenter ends, or when the reply is an error.
+    void* reply_to(unsigned sequence);
+    bool round_trip();
     // Where `bytes` more can be written, once the server is done with what lies there.
     char* room_for(std::size_t bytes);
-    void send(bool whole, const std::vector<gfx::Damage::Move>& moves,
-              const std::vector<SDL_Rect>& rects);
+    void share_memory(std::size_t size);
+    // Whether the server finds this program's memory under the number of one of its segments, as
+    // SDL's presenting hands it: not so in another IPC namespace.
+    bool sees_segments();
+    void send(bool whole, const std::vector<SDL_Rect>& rects);
 
     std::unique_ptr<Connection> x_;
     Shared shared_;
+    // The parts packed for a server without shared memory.
+    std::vector<char> unshared_;
     gfx::Surface_ptr picture_;
     std::vector<SDL_Rect> parts_;
+    std::string failure_;
+    // The longest request the server takes, in bytes.
+    std::size_t most_request_ = 0;
     std::uint8_t depth_ = 0;
     int width_ = 0;
     int height_ = 0;
     int window_width_ = 0;
     int window_height_ = 0;
-    bool in_view_ = false;
-    bool mend_ = false;
 };
 
 } // namespace app

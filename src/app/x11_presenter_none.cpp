@@ -5,13 +5,15 @@ namespace app {
 
 struct X11_presenter::Connection {};
 
-std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int) {
+std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int, std::string&) {
     return nullptr;
 }
 
 X11_presenter::~X11_presenter() = default;
 
-void X11_presenter::present(const gfx::Damage&, bool) {}
+bool X11_presenter::present(const gfx::Damage&, bool) {
+    return false;
+}
 void X11_presenter::wait_until_shown() {}
 
 } // namespace app

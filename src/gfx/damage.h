@@ -23,26 +23,8 @@ struct Canvas {
 // version of it that changes whenever its pixels do). A pixel can only differ between the frames
 // where the n-th drawing of one frame differs from the n-th of the other, so those drawings' old
 // and new places are all that changed. A frame with no frame before it changes everything.
-//
-// A presenter that can move parts of the window within it needs to send even less: a drawing that
-// only moved shows the same pixels elsewhere, so the part of its old place that it covered alone
-// can be moved to the new place, and only the rest of the change sent from the frame. A drawing
-// may also say which bands of its place it can show pixels in, which leaves the rest of its place
-// out of what it changes there.
 class Damage {
 public:
-    // A part of the window to move by the presenter, within the window: `from` goes to `to`.
-    struct Move {
-        SDL_Rect from;
-        SDL_Point to;
-    };
-    // The change as moves, made in order, and then rectangles sent from the frame.
-    struct Move_plan {
-        bool whole = true;
-        std::vector<Move> moves;
-        std::vector<SDL_Rect> rects;
-    };
-
     // A finished frame that changed nothing, for showing the last picture again: presented, it
     // sends only what the window system asks for.
     static Damage none();
@@ -50,41 +32,29 @@ public:
     // Starts a frame on `surface`; the frame drawn since the previous start becomes the one to
     // compare with.
     Canvas begin(SDL_Surface* surface);
-    // `core`, in the image's own coordinates, is a part of it without a transparent pixel, if any;
-    // `bands`, in the same coordinates, hold every pixel it shows, if given. Both must stay as
-    // they are while the image does.
-    void note(const SDL_Rect& place, const void* image, std::uint64_t version = 0,
-              const SDL_Rect& core = {}, const std::vector<SDL_Rect>* bands = nullptr);
+    void note(const SDL_Rect& place, const void* image, std::uint64_t version = 0);
     // Compares the frame with the one before it, within a window of `width` × `height`.
     void finish(int width, int height);
 
     // After finish: the whole window changed; otherwise only `rects()`, maybe none.
     bool whole() const { return whole_; }
     const std::vector<SDL_Rect>& rects() const { return rects_; }
-    // After finish: the same change with moves. Whole only for a first frame, or where the rest
-    // of the change is again too much to send in parts. Worked out when first asked for.
-    const Move_plan& move_plan() const;
 
     // Past this many rectangles, or this share of the window, presenting it whole is cheaper.
     static constexpr std::size_t max_rects = 24;
     static constexpr double max_share = 0.5;
-    // Moves cut the rectangles they save into strips, many but small.
-    static constexpr std::size_t max_plan_rects = 128;
 
 private:
     struct Drawing {
         SDL_Rect place;
         const void* image;
         std::uint64_t version;
-        SDL_Rect core;
-        const std::vector<SDL_Rect>* bands;
     };
     static bool same(const Drawing& a, const Drawing& b);
     // Calls `change(n, now, before)` for the n-th drawings of the two frames wherever they differ;
     // one of them is null where its frame drew fewer.
     template <typename Change> void for_each_change(Change change) const;
     void add(SDL_Rect rect);
-    void plan_moves() const;
 
     std::vector<Drawing> drawn_;
     std::vector<Drawing> previous_;
@@ -93,8 +63,6 @@ private:
     bool whole_ = true;
     SDL_Rect window_{};
     std::vector<SDL_Rect> rects_;
-    mutable Move_plan plan_;
-    mutable bool planned_ = false;
 };
 
 } // namespace gfx

@@ -21,13 +21,6 @@ public:
     int height() const { return surface_->h; }
     bool keyed() const { return keyed_; }
     SDL_Surface* surface() const { return surface_.get(); }
-    // The sprite as a few bands of whole rows, each as narrow as the pixels it shows: drawn, the
-    // sprite changes nothing outside them. In its own coordinates.
-    const std::vector<SDL_Rect>& bands() const { return bands_; }
-    // The largest rectangle of the sprite without a transparent pixel; maybe empty.
-    const SDL_Rect& core() const { return core_; }
-    // Each band is a few more rectangles to present: two tell a wall's pipe from its wider cap.
-    static constexpr std::size_t max_bands = 2;
 
     // Makes black (0, 0, 0) transparent.
     void set_colour_key();
@@ -37,8 +30,6 @@ public:
 
 private:
     Surface_ptr surface_;
-    std::vector<SDL_Rect> bands_;
-    SDL_Rect core_{};
     bool keyed_ = false;
 };
 
@@ -61,7 +52,7 @@ Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format);
 // Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
 // returns the place it was given, unclipped.
 SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
-// The same, noted in the canvas's damage list band by band.
+// The same, noted in the canvas's damage list.
 void draw(Canvas canvas, const Sprite& sprite, double x, double y);
 
 } // namespace gfx

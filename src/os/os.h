@@ -5,7 +5,8 @@
 #include <string>
 
 // What differs from one operating system to the next, behind the same calls on each: one source
-// file per system under os/ defines them (os/linux/os.cpp, os/windows/os.cpp).
+// file per system under os/ defines them (os/linux/os.cpp, os/windows/os.cpp, os/web/os.cpp for
+// the web page).
 namespace os {
 
 // The running game's executable, every symbolic link resolved; throws std::runtime_error, naming
@@ -23,6 +24,12 @@ std::string secure_standard_streams();
 
 // Asks the system to end the game's short sleeps on time rather than late.
 void wake_sleeps_on_time();
+
+// Sleeps at least `seconds`, giving the processor back meanwhile (in a browser, the page too).
+void sleep_for(double seconds);
+
+// Gives whatever else waits for the processor (in a browser, the page) its turn, briefly.
+void yield();
 
 // Why no window can be shown at all, in words, when the system tells before anything is tried
 // (no display named); nothing otherwise.

@@ -71,9 +71,12 @@ wait_for() {
 # Without -noreset the server resets each time its last client leaves, as every probe below
 # does, and drops a client still connecting then: on a busy machine that was the game, which
 # then failed to start with "x11 not available".
+# Set xvfb_depth for another depth, xvfb_options for more options and xvfb_run for a command that
+# runs Xvfb (given Xvfb's command line).
 start_xvfb() {
     : >"$work/display"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$work/display" 2>"$work/xvfb.log" &
+    ${xvfb_run:-} Xvfb -displayfd 9 -screen 0 "1024x768x${xvfb_depth:-24}" -nolisten tcp -noreset \
+        ${xvfb_options:-} 9>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     display_known() { [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; }
     wait_for 10 "Xvfb to start" display_known
@@ -81,6 +84,16 @@ start_xvfb() {
     # Ask the server directly, so that a server that does not answer fails here and not in the game.
     server_answers() { xdpyinfo >/dev/null 2>&1; }
     wait_for 10 "Xvfb to take connections" server_answers
+}
+
+# Xvfb in an IPC namespace of its own (xvfb_run='unshare --ipc'), holding COUNT shared memory
+# segments of SIZE bytes there: the numbers a program in another fresh namespace gets for its own.
+hold_foreign_segments() {
+    local size=$1 count=$2
+    for _ in $(seq "$count"); do
+        nsenter --target "$xvfb_pid" --ipc ipcmk -M "$size" >/dev/null ||
+            fail "cannot make a segment in the X server's IPC namespace"
+    done
 }
 
 # A working directory for the game at DIR; the game finds its data beside its binary.

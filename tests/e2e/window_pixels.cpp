@@ -2,7 +2,7 @@
 // window, whose pixels are read back from the X server at many moments and compared with the
 // game's own surface: whatever the frames left out of what they presented would show there as
 // pixels the window still holds from an earlier frame. Then the same with a window over part of
-// the game's, where a part the server moves may come from pixels it does not have.
+// the game's, and with the server refusing the presenter's shared memory midway.
 
 #include "app/sdl_platform.h"
 #include "autopilot.h"
@@ -17,11 +17,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 // Last: Xlib's macros (None, Bool, Status) would rename parts of the headers above.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -48,16 +51,21 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const SDL_Color want = harness::colour_at(surface, x, y);
-            const auto channel = [&](unsigned long mask) {
+            // Each colour to as many bits as the window keeps of it, as SDL shortens them.
+            const auto same = [&](unsigned long mask, int wanted) {
                 int shift = 0;
                 while (mask && !(mask & 1)) {
                     mask >>= 1;
                     ++shift;
                 }
-                return static_cast<int>((pixel >> shift) & mask);
+                int bits = 0;
+                while (mask >> bits) {
+                    ++bits;
+                }
+                return static_cast<int>((pixel >> shift) & mask) == wanted >> (8 - bits);
             };
-            if (channel(image->red_mask) != want.r || channel(image->green_mask) != want.g ||
-                channel(image->blue_mask) != want.b) {
+            if (!same(image->red_mask, want.r) || !same(image->green_mask, want.g) ||
+                !same(image->blue_mask, want.b)) {
                 found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
                 break;
             }
@@ -109,6 +117,8 @@ protected:
             const gfx::Surface_ptr drawn(kept ? SDL_DuplicateSurface(real->surface()) : nullptr);
             ASSERT_TRUE(drawn || !kept) << SDL_GetError();
             real->present(damage);
+            // The next frame is drawn where the platform now presents from.
+            autoplay.platform.screen = real->surface();
             // The window system's events, an expose among them.
             real->done_with_game();
             if (kept) {
@@ -152,11 +162,9 @@ TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_
 }
 
 // A window over the right of the game's, there from the start and then shown and hidden again
-// and again: walls and beams come in from under it, so moving them within the window would read
-// pixels the server does not have. A frame may be wrong where the game's window shows only when
-// that has just been hidden; the next must be right again, and stay right, not carry the wrong
-// pixels along frame after frame.
-TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_next) {
+// and again: walls and beams come in from under it. Where the game's window shows, every frame
+// is right.
+TEST_F(Real_window, every_frame_is_right_beside_another_window_that_comes_and_goes) {
     int root_x = 0;
     int root_y = 0;
     Window child = 0;
@@ -184,29 +192,80 @@ TEST_F(Real_window, a_frame_moved_from_under_another_window_is_mended_by_the_nex
     };
 
     int compared = 0;
-    int wrong_twice = 0;
-    bool was_wrong = false;
     int wrong = 0;
-    // Some frames, and every frame after a wrong one.
-    const auto keep = [&](int frame, const gfx::Damage&) { return frame % 5 == 0 || was_wrong; };
-    play(
-        keep,
-        [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
-            ++compared;
-            const std::optional<std::string> differs =
-                first_difference(display, x_window, drawn, shown);
-            wrong += differs.has_value();
-            if (differs && was_wrong && wrong_twice++ < 5) {
-                ADD_FAILURE() << "frame " << frame << ": still wrong at " << *differs;
-            }
-            was_wrong = differs.has_value();
-        },
-        toggle);
+    play([](int frame, const gfx::Damage&) { return frame % 5 == 0; },
+         [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
+             ++compared;
+             const std::optional<std::string> differs =
+                 first_difference(display, x_window, drawn, shown);
+             if (differs && wrong++ < 5) {
+                 ADD_FAILURE() << "frame " << frame << ": the window differs from the game at "
+                               << *differs;
+             }
+         },
+         toggle);
     XDestroyWindow(display, cover);
     XSync(display, False);
-    EXPECT_EQ(wrong_twice, 0);
+    EXPECT_EQ(wrong, 0);
     EXPECT_GE(compared, 100);
-    std::printf("%d compared with the X window, %d of them wrong for a frame\n", compared, wrong);
+    std::printf("%d compared with the X window, %d of them wrong\n", compared, wrong);
+}
+
+// Unless the server does not see the memory SDL would share with it.
+TEST_F(Real_window, presents_through_sdl_only_when_asked) {
+    const char* asked = std::getenv("UPDRAFT_PRESENT");
+    const bool foreign = std::getenv("UPDRAFT_TEST_FOREIGN_SEGMENTS") != nullptr;
+    EXPECT_EQ(window.presenter() == nullptr, asked && std::string_view(asked) == "sdl" && !foreign);
+}
+
+// Detaches the shared memory segments of every client of the server but SDL's own connection,
+// the presenter's among them: the server refuses what the presenter sends from then on.
+void detach_other_clients_memory(Display* sdl, Window sdl_window) {
+    xcb_connection_t* c = xcb_connect(DisplayString(sdl), nullptr);
+    const XID mask = xcb_get_setup(c)->resource_id_mask;
+    xcb_disconnect(c);
+    const XID own = sdl_window & ~mask;
+    const XID step = mask + 1;
+    Display* display = XOpenDisplay(DisplayString(sdl));
+    ASSERT_NE(display, nullptr);
+    const auto counting = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    for (XID base = step; base < 64 * step; base += step) {
+        for (XID id = 1; id < 16 && base != own; ++id) {
+            XShmSegmentInfo segment{};
+            segment.shmseg = base | id;
+            XShmDetach(display, &segment);
+        }
+    }
+    XSync(display, False);
+    XSetErrorHandler(counting);
+    XCloseDisplay(display);
+}
+
+// Last, as the presenter then ends for the rest of the run: once the server refuses its memory,
+// the game goes on presenting through SDL, every frame right again a few frames later.
+TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_presenter) {
+    ASSERT_NE(window.presenter(), nullptr) << "no presenter to end";
+    constexpr int refused_at = 300;
+    int compared = 0;
+    int wrong = 0;
+    play([](int frame, const gfx::Damage&) { return frame > refused_at + 5 && frame % 5 == 0; },
+         [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
+             ++compared;
+             const std::optional<std::string> differs =
+                 first_difference(display, x_window, drawn, drawn->w);
+             if (differs && wrong++ < 5) {
+                 ADD_FAILURE() << "frame " << frame << ": the window differs from the game at "
+                               << *differs;
+             }
+         },
+         [&](int frame) {
+             if (frame == refused_at) {
+                 detach_other_clients_memory(display, x_window);
+             }
+         });
+    EXPECT_EQ(window.presenter(), nullptr) << "the presenter did not end";
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(compared, 100);
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#include "os/os.h"
+
+#include "os/linux/xdg.h"
+
+#include <cmath>
+
+#include <emscripten.h>
+
+// The game in a web page, compiled by emscripten: its files are in emscripten's file system,
+// its sleeps hand the page back to the browser.
+namespace os {
+
+std::filesystem::path own_executable() {
+    // The page's file system is laid out as an install under /: the executable has no file, but
+    // its place is fixed, and cmake/web.cmake packages the data where that place leads.
+    return UPDRAFT_WEB_EXECUTABLE;
+}
+
+std::filesystem::path own_best_score_file(std::ostream& log) {
+    // By the XDG rule, with emscripten's HOME: the page keeps that directory in the browser's
+    // storage (packaging/web/storage.js).
+    return best_score_file(own_home_environment(), log);
+}
+
+std::string secure_standard_streams() {
+    // The standard streams are the browser's console.
+    return {};
+}
+
+void wake_sleeps_on_time() {}
+
+std::string missing_display() {
+    // The page's canvas is always there.
+    return {};
+}
+
+// A sleep of std::this_thread would spin in the browser's one thread and freeze the page. With
+// ASYNCIFY, emscripten_sleep returns to the browser and resumes the game when the time is up.
+void sleep_for(double seconds) {
+    emscripten_sleep(static_cast<unsigned>(std::ceil(seconds * 1000)));
+}
+
+void yield() {
+    emscripten_sleep(0);
+}
+
+} // namespace os

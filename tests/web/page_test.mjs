@@ -1,0 +1,448 @@
+// Drives the web page in headless Chromium, served by scripts/serve on a free local port, and
+// compares its canvas with the frames the desktop game draws headless.
+//
+//   node page_test.mjs --page DIST --frames TOOL --game-dir DIR --out DIR
+//
+// TOOL is updraft-desktop-frame, run in the desktop build's game directory DIR; the page's
+// screenshot and figures go to OUT. Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+for (const name of ['page', 'frames', 'game-dir', 'out']) {
+  if (!args[name]) {
+    console.error(`page_test: --${name} is missing`);
+    process.exit(2);
+  }
+}
+
+const width = 1000;
+const height = 600;
+// The game's data directory in the browser's storage, and its best score file.
+const storeDir = '/home/web_user/.local/share/updraft';
+const bestFile = `${storeDir}/best_score.txt`;
+// The face's colour, drawn only in the character's sprites, which lie at x 250 onwards.
+const skin = [246, 202, 158];
+// Rows of the game-over screen: the "Game Over" line above, "Best score: N" between, "Z to
+// restart" below.
+const gameOverRows = [[0, 200], [480, 600]];
+const bestRows = [[300, 470]];
+
+function chromiumPath() {
+  if (process.env.UPDRAFT_CHROMIUM) {
+    return process.env.UPDRAFT_CHROMIUM;
+  }
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir, 'chromium');
+    if (dir && fs.existsSync(candidate)) {
+      return candidate;
+    }
+  }
+  throw new Error('no chromium on the PATH (install it with scripts/setup --web, ' +
+                  'or set UPDRAFT_CHROMIUM)');
+}
+
+function readPpm(file) {
+  const data = fs.readFileSync(file);
+  const header = data.subarray(0, 32).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  assert.ok(header, `${file}: not a binary PPM`);
+  assert.equal(Number(header[1]), width);
+  assert.equal(Number(header[2]), height);
+  return data.subarray(header[0].length);
+}
+
+const frameCache = new Map();
+function desktopFrame(...screen) {
+  const key = screen.join(' ');
+  if (!frameCache.has(key)) {
+    const file = path.join(scratch, `desktop-${screen.join('-')}.ppm`);
+    execFileSync(args.frames, [...screen, file], {
+      cwd: args['game-dir'],
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy' },
+      stdio: ['ignore', 'inherit', 'inherit'],
+    });
+    frameCache.set(key, readPpm(file));
+  }
+  return frameCache.get(key);
+}
+
+// How the canvas differs from a desktop frame in the given rows; empty when it does not. The
+// desktop's SDL blends the text's anti-aliased pixels with its MMX blitter and the page's with
+// the portable C one, whose rounding differs by at most 2 in a channel; every other pixel, the
+// art and the glyphs' places among them, must be equal.
+function differences(rgba, rgb, rows = [[0, height]]) {
+  let edges = 0;
+  let compared = 0;
+  for (const [top, bottom] of rows) {
+    compared += (bottom - top) * width;
+    for (let y = top; y < bottom; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const p = y * width + x;
+        let most = 0;
+        for (let c = 0; c < 3; ++c) {
+          most = Math.max(most, Math.abs(rgba[p * 4 + c] - rgb[p * 3 + c]));
+        }
+        if (most > 2 || rgba[p * 4 + 3] !== 255) {
+          return `pixel (${x}, ${y}) is ${Array.from(rgba.subarray(p * 4, p * 4 + 4))}, ` +
+                 `the desktop's ${Array.from(rgb.subarray(p * 3, p * 3 + 3))}`;
+        }
+        edges += most > 0;
+      }
+    }
+  }
+  // Text edges are a few per cent of a frame; a wholesale change of colour would be far more.
+  return edges > compared * 0.03 ? `${edges} of ${compared} pixels differ` : '';
+}
+
+async function canvas(page) {
+  const data = await page.evaluate(() => {
+    const element = document.getElementById('canvas');
+    const pixels = element.getContext('2d').getImageData(0, 0, element.width, element.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return Buffer.from(data, 'base64');
+}
+
+// The top of the character's face, or -1 when no character is drawn.
+function characterTop(rgba) {
+  for (let y = 0; y < height; ++y) {
+    for (let x = 240; x < 340; ++x) {
+      const p = (y * width + x) * 4;
+      if (rgba[p] === skin[0] && rgba[p + 1] === skin[1] && rgba[p + 2] === skin[2]) {
+        return y;
+      }
+    }
+  }
+  return -1;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `check` on the canvas until it gives a truthy value, which is returned.
+async function waitForCanvas(page, what, check, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    const shown = await page.evaluate(() => {
+      const status = document.getElementById('status');
+      return status.hidden ? '' : document.getElementById('message').textContent;
+    });
+    if (shown && shown !== 'Loading…') {
+      throw new Error(`waiting for ${what}, the page says: ${shown}`);
+    }
+    last = await canvas(page);
+    const result = check(last);
+    if (result) {
+      return result;
+    }
+    await sleep(50);
+  }
+  fs.writeFileSync(path.join(args.out, 'page-failed.png'), await page.screenshot());
+  throw new Error(`no ${what} within ${timeout} ms (screenshot in ${args.out}/page-failed.png)`);
+}
+
+const onTitle = (rgba) => differences(rgba, desktopFrame('title')) === '';
+const onGameOver = (rgba) =>
+  differences(rgba, desktopFrame('game-over', 0, 0), gameOverRows) === '';
+const playing = (rgba) => !onTitle(rgba) && characterTop(rgba) >= 0 && rgba;
+
+async function storedBest(page) {
+  return page.evaluate((dir, file) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(dir);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        resolve(null);
+        return;
+      }
+      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(file);
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+        db.close();
+      };
+    };
+  }), storeDir, bestFile);
+}
+
+// Holds SPACE on the keyboard (or `hold` pressing and releasing it some other way) from the title
+// screen: the game starts and the character rises. Then lets go, and the game ends by itself
+// (rockets aim at where the character is). Returns the game-over frame.
+async function playOneGame(page, hold = { down: () => page.keyboard.down('Space'),
+                                          up: () => page.keyboard.up('Space') }) {
+  await hold.down();
+  const first = characterTop(await waitForCanvas(page, 'play screen', playing));
+  await sleep(400);
+  const later = characterTop(await canvas(page));
+  await hold.up();
+  assert.ok(later >= 0 && later < first,
+            `the character rises while SPACE is held: its face went from y ${first} to ${later}`);
+  return waitForCanvas(page, 'game-over screen', (rgba) => onGameOver(rgba) && rgba, 60000);
+}
+
+let server;
+let browser;
+let url;
+let scratch;
+const consoleLines = [];
+
+async function newPage(setup) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 820, hasTouch: true });
+  page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
+  page.on('request', (request) => {
+    if (!request.url().startsWith(url) && !request.url().startsWith('data:')) {
+      consoleLines.push(`foreign request: ${request.url()}`);
+    }
+  });
+  if (setup) {
+    await setup(page);
+  }
+  return page;
+}
+
+before(async () => {
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'updraft-web-'));
+  fs.mkdirSync(args.out, { recursive: true });
+  server = spawn(path.join(here, '../../scripts/serve'), ['0', args.page],
+                 { stdio: ['ignore', 'pipe', 'ignore'] });
+  url = await new Promise((resolve, reject) => {
+    server.on('exit', (code) => reject(new Error(`scripts/serve ended with ${code}`)));
+    server.stdout.on('data', (chunk) => {
+      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
+      if (found) {
+        resolve(found[0]);
+      }
+    });
+  });
+  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 `--user-data-dir=${path.join(scratch, 'profile')}`];
+  if (process.getuid && process.getuid() === 0) {
+    flags.push('--no-sandbox');
+  }
+  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args: flags });
+});
+
+after(async () => {
+  if (browser) {
+    await browser.close();
+  }
+  if (server) {
+    server.kill();
+  }
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('the page plays the game as the desktop draws it, by keyboard and by touch', async (t) => {
+  const page = await newPage((p) => p.evaluateOnNewDocument(() => {
+    // When the first frame reaches the canvas, in ms since the page's navigation began.
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
+      if (window.firstFrameAt === undefined) {
+        window.firstFrameAt = performance.now();
+      }
+      return put.apply(this, rest);
+    };
+  }));
+  await page.goto(url);
+
+  await t.test('the title screen shows the desktop\'s title frame', async () => {
+    await waitForCanvas(page, 'title screen', onTitle, 15000);
+    assert.equal(differences(await canvas(page), desktopFrame('title')), '');
+    const firstFrame = await page.evaluate(() => window.firstFrameAt);
+    fs.writeFileSync(path.join(args.out, 'first-frame-ms'), `${Math.round(firstFrame)}\n`);
+    fs.writeFileSync(path.join(args.out, 'page.png'), await page.screenshot());
+    console.log(`# first title frame ${Math.round(firstFrame)} ms after the navigation began`);
+  });
+
+  let best;
+  await t.test('SPACE held raises the character; let go, the game ends, the best is stored',
+               async () => {
+    // A game that scores nothing saves no best, so until one scores, Z goes back and SPACE plays
+    // again.
+    for (let game = 0; game < 6 && best === undefined; ++game) {
+      if (game > 0) {
+        await page.keyboard.down('z');
+        await waitForCanvas(page, 'title screen after Z', onTitle);
+        await page.keyboard.up('z');
+      }
+      const over = await playOneGame(page);
+      const stored = await storedBest(page);
+      if (stored !== null) {
+        assert.match(stored, /^[0-9]+$/, 'the best score is stored as bare digits');
+        best = Number(stored);
+        assert.equal(differences(over, desktopFrame('game-over', best, best)), '',
+                     'the game-over screen shows the stored score as both score and best');
+      }
+    }
+    assert.ok(best > 0, 'some game scored');
+  });
+
+  await t.test('Z goes back to the title', async () => {
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+  });
+
+  await t.test('the best score survives a reload and shows on the next game-over screen',
+               async () => {
+    await page.reload();
+    await waitForCanvas(page, 'title screen after the reload', onTitle, 15000);
+    const over = await playOneGame(page);
+    const stored = Number(await storedBest(page));
+    assert.ok(stored >= best, `the stored best ${stored} is at least the earlier ${best}`);
+    assert.equal(differences(over, desktopFrame('game-over', 0, stored), bestRows), '',
+                 `the game-over screen shows "Best score: ${stored}"`);
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+  });
+
+  await t.test('the SPACE button, touched and held, starts a game and raises the character',
+               async () => {
+    const button = await page.$('#buttons button[data-code="Space"]');
+    const box = await button.boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await playOneGame(page, { down: () => page.touchscreen.touchStart(x, y),
+                              up: () => page.touchscreen.touchEnd() });
+  });
+
+  await t.test('a game stands still while the canvas has no focus or the tab is hidden',
+               async () => {
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+    await page.keyboard.down('Space');
+    await waitForCanvas(page, 'play screen', playing);
+    await page.keyboard.up('Space');
+    const leaves = [
+      ['the canvas loses the focus',
+       () => page.evaluate(() => document.getElementById('canvas').blur()),
+       () => page.evaluate(() => document.getElementById('canvas').focus())],
+      ['another tab comes to the front', async () => {
+        const other = await browser.newPage();
+        await other.bringToFront();
+        return other;
+      }, async (other) => {
+        await other.close();
+        await page.bringToFront();
+      }],
+    ];
+    for (const [what, leave, come_back] of leaves) {
+      const left = await leave();
+      await sleep(200);
+      const still = await canvas(page);
+      await sleep(700);
+      assert.ok((await canvas(page)).equals(still), `the game moved on while ${what}`);
+      await come_back(left);
+      await waitForCanvas(page, `the game going on after ${what}`,
+                          (rgba) => !rgba.equals(still) && playing(rgba));
+    }
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+  });
+
+  await t.test('the picture fills what the window allows, in the game\'s shape', async () => {
+    for (const [w, h] of [[1100, 820], [480, 900], [1600, 500]]) {
+      await page.setViewport({ width: w, height: h, hasTouch: true });
+      const box = await page.evaluate(() => {
+        const rect = document.getElementById('canvas').getBoundingClientRect();
+        const buttons = document.getElementById('buttons').getBoundingClientRect();
+        return { left: rect.left, top: rect.top, width: rect.width, height: rect.height,
+                 buttonsBottom: buttons.bottom };
+      });
+      const at = `in a ${w} x ${h} window`;
+      assert.ok(Math.abs(box.width / box.height - width / height) < 0.01, `shape ${at}`);
+      assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= w + 0.5, `inside ${at}`);
+      assert.ok(box.buttonsBottom <= h + 0.5, `the buttons in view ${at}`);
+      assert.ok(box.width >= w - 1 || box.buttonsBottom >= h * 0.9, `as large as it fits ${at}`);
+    }
+    await page.setViewport({ width: 1100, height: 820, hasTouch: true });
+  });
+
+  await t.test('SPACE does not scroll the page, and nothing is asked of another host', async () => {
+    // Heard after the page's own handler: the browser's default, scrolling, must be off.
+    await page.evaluate(() => window.addEventListener('keydown', (event) => {
+      window.spaceScrolls = !event.defaultPrevented;
+    }));
+    await page.keyboard.press('Space');
+    assert.equal(await page.evaluate(() => window.spaceScrolls), false);
+    assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+    assert.deepEqual(consoleLines.filter((line) => line.startsWith('foreign')), []);
+  });
+  await page.close();
+});
+
+test('where the browser refuses storage, the game plays on and says so once', async (t) => {
+  const cases = [
+    { name: 'no IndexedDB at all',
+      refuse: () => Object.defineProperty(window, 'indexedDB', { value: undefined }) },
+    { name: 'IndexedDB refusing to open',
+      refuse: () => {
+        IDBFactory.prototype.open = () => {
+          throw new DOMException('storage is off', 'SecurityError');
+        };
+      } },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      consoleLines.length = 0;
+      const page = await newPage((p) => p.evaluateOnNewDocument(c.refuse));
+      await page.goto(url);
+      await waitForCanvas(page, 'title screen', onTitle, 15000);
+      await playOneGame(page);
+      const refusals = consoleLines.filter((line) => line.includes('will not be saved'));
+      assert.equal(refusals.length, 1, consoleLines.join('\n'));
+      assert.deepEqual(consoleLines.filter((line) => line.startsWith('error')), []);
+      await page.close();
+    });
+  }
+});
+
+test('a page that cannot run says why', async (t) => {
+  const cases = [
+    { name: 'no WebAssembly', expect: /WebAssembly/,
+      setup: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) },
+    { name: 'the data file missing', expect: /could not load.*updraft\.data/,
+      setup: async (p) => {
+        await p.setRequestInterception(true);
+        p.on('request', (request) => (request.url().endsWith('/updraft.data')
+          ? request.respond({ status: 404, body: 'gone' }) : request.continue()));
+      } },
+    { name: 'the program missing', expect: /could not load.*updraft\.js/,
+      setup: async (p) => {
+        await p.setRequestInterception(true);
+        p.on('request', (request) => (request.url().endsWith('/updraft.js')
+          ? request.respond({ status: 404, body: 'gone' }) : request.continue()));
+      } },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const page = await newPage(c.setup);
+      await page.goto(url);
+      const message = await page.waitForFunction(() => {
+        const status = document.getElementById('status');
+        const text = document.getElementById('message').textContent;
+        return !status.hidden && text !== 'Loading…' && text;
+      }, { timeout: 10000 });
+      assert.match(await message.jsonValue(), c.expect);
+      await page.close();
+    });
+  }
+});
