@@ -254,4 +254,80 @@ TEST(ArtPng, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     }
 }
 
+std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = v << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return v;
+}
+
+// Windows reads each image of an icon through its directory entry: the pixels must be where the
+// entry says, bottom-up, with the mask clear, at every size up to the 256 that is written as 0.
+TEST(ArtIco, EachSizeReadsBackPixelForPixelThroughItsEntry) {
+    const int sides[] = {1, 7, 33, 256};
+    std::vector<art::Canvas> images;
+    for (const int side : sides) {
+        art::Canvas image(side, side);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                image.set(x, y,
+                          art::Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                   static_cast<std::uint8_t>(side)});
+            }
+        }
+        images.push_back(image);
+    }
+    harness::Scratch_dir dir;
+    const std::string path = dir.path() + "/icon.ico";
+    art::write_ico(images, path);
+    const std::string text = harness::content_of(path);
+    const std::vector<std::uint8_t> ico(text.begin(), text.end());
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(le(ico, 0, 2), 0u);
+    EXPECT_EQ(le(ico, 2, 2), 1u);
+    ASSERT_EQ(le(ico, 4, 2), std::size(sides));
+    for (std::size_t i = 0; i < std::size(sides); ++i) {
+        const int side = sides[i];
+        SCOPED_TRACE(side);
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(ico.at(entry), side % 256);
+        EXPECT_EQ(ico.at(entry + 1), side % 256);
+        EXPECT_EQ(le(ico, entry + 6, 2), 32u);
+        const std::size_t size = le(ico, entry + 8, 4);
+        const std::size_t at = le(ico, entry + 12, 4);
+        ASSERT_LE(at + size, ico.size());
+        EXPECT_EQ(le(ico, at, 4), 40u);
+        EXPECT_EQ(le(ico, at + 4, 4), static_cast<std::uint32_t>(side));
+        EXPECT_EQ(le(ico, at + 8, 4), static_cast<std::uint32_t>(2 * side));
+        const std::size_t mask_row = (static_cast<std::size_t>(side) + 31) / 32 * 4;
+        const std::size_t side_u = static_cast<std::size_t>(side);
+        ASSERT_EQ(size, 40 + side_u * side_u * 4 + mask_row * side_u);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const std::size_t pixel =
+                    at + 40 + (static_cast<std::size_t>(side - 1 - y) * side_u + x) * 4;
+                const art::Rgb want = images[i].at(x, y);
+                ASSERT_EQ(le(ico, pixel, 4),
+                          0xff000000u | want.r << 16 | want.g << 8 | static_cast<unsigned>(want.b))
+                    << x << ", " << y;
+            }
+        }
+        for (std::size_t m = at + 40 + side_u * side_u * 4; m < at + size; ++m)
+            ASSERT_EQ(ico[m], 0) << "mask byte " << m - at;
+    }
+}
+
+TEST(ArtIco, AnImageThatIsNotASquareIsAnErrorNamingTheFile) {
+    harness::Scratch_dir dir;
+    const std::string path = dir.path() + "/icon.ico";
+    for (const art::Canvas& image : {art::Canvas(4, 5), art::Canvas(257, 257)}) {
+        try {
+            art::write_ico({image}, path);
+            ADD_FAILURE() << "no error for " << image.width() << " x " << image.height();
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+    }
+}
+
 } // namespace

@@ -183,14 +183,15 @@ TEST(Soak, HundredGamesAndTwoHoursOfPlay) {
     // resident size grows by design; the plain build checks it.
     std::printf("no memory check under AddressSanitizer\n");
 #else
-    // Over ninety games in one process: a part of the soak plays too few for the check.
-    if (part.count == 1) {
-        ASSERT_GE(peak_kib.size(), 10u);
-        std::printf("peak RSS: game 10 %ld KiB, last game %ld KiB\n", peak_kib[9], peak_kib.back());
+    // From the tenth game, once the caches have filled, to the last: over twenty games or more in
+    // one process, which each part of the plain build's three plays.
+    if (peak_kib.size() >= 30) {
+        std::printf("peak RSS: game 10 %ld KiB, last game (%zu) %ld KiB\n", peak_kib[9],
+                    peak_kib.size(), peak_kib.back());
         EXPECT_LE(peak_kib.back() - peak_kib[9], 1024) << "memory grows from game to game";
     } else {
-        std::printf("part %d of %d: memory is checked by the whole soak in one process\n",
-                    part.index + 1, part.count);
+        std::printf("part %d of %d: %zu games, too few to check memory; fewer parts check it\n",
+                    part.index + 1, part.count, peak_kib.size());
     }
 #endif
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace store {
@@ -42,6 +43,8 @@ private:
     void report(std::string_view first, std::string_view second = {}, std::string_view third = {});
 
     std::filesystem::path path;
+    // The path as the reports name it.
+    std::string shown_path;
     std::ostream& log_stream;
     // The file exists but could not be read: it may hold a best this user cannot see.
     bool unreadable = false;
