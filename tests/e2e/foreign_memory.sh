@@ -15,20 +15,6 @@ xvfb_run="unshare --ipc"
 
 source "$(dirname "$0")/session.sh"
 
-# Ends within a second of SIGTERM, with status 0.
-terminate_game() {
-    kill -TERM "$game_pid"
-    for _ in $(seq 10); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs a second after SIGTERM"
-    local status=0
-    wait "$game_pid" || status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status after SIGTERM"
-}
-
 for size in 4096 16777216; do
     start_xvfb
     hold_foreign_segments "$size" 4

@@ -175,16 +175,28 @@ start_a_game() {
     xdotool keyup space
 }
 
-# The window's close button ends the game, with status 0.
-close_game() {
-    "$wm_close" "$window" || fail "could not send the close request"
-    for _ in $(seq 100); do
+# The game ends within $1 seconds of $2, with status 0.
+game_ends_well() {
+    local seconds=$1 after=$2
+    for _ in $(seq $((seconds * 10))); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 10 s after the close request"
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $seconds s after $after"
     local status=0
     wait "$game_pid" || status=$?
     game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status"
+    [ "$status" -eq 0 ] || fail "the game exited with status $status after $after"
+}
+
+# The window's close button ends the game, with status 0.
+close_game() {
+    "$wm_close" "$window" || fail "could not send the close request"
+    game_ends_well 10 "the close request"
+}
+
+# SIGTERM ends the game within a second, with status 0.
+terminate_game() {
+    kill -TERM "$game_pid"
+    game_ends_well 1 "SIGTERM"
 }

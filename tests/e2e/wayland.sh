@@ -36,14 +36,6 @@ game_pids+=("$game_pid")
 sleep 3
 "$import" -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" "$shots/wayland.png"
 kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid" || true; fail "the game ended by itself"; }
-kill -TERM "$game_pid"
-for _ in $(seq 10); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game still runs a second after SIGTERM"
-status=0
-wait "$game_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the game exited with status $status"
+terminate_game
 ! grep -q '^updraft:' "$game_err" || fail "the game said: $(grep '^updraft:' "$game_err")"
 echo "e2e: ok"
