@@ -50,13 +50,7 @@ start_a_game
 cp "$work/play.png" "$shots/play.png"
 no_text "$work/play.png" "$title_line_1" || fail "the title's text is still shown in play"
 
-best_written() { [ "$(cat "$best_file")" != "-1" ]; }
-wait_for 30 "the game to end by itself" best_written
-best=$(cat "$best_file")
-[[ $best =~ ^(0|[1-9][0-9]*)$ ]] || fail "best_score.txt holds '$best', not the bare digits of a score"
-
-wait_for 10 "the game-over screen" game_over_shown
-cp "$work/game_over.png" "$shots/game_over.png"
+game_ends_by_itself
 echo "e2e: the game ended with a score of $best"
 
 # SPACE means nothing here.

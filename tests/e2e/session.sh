@@ -175,6 +175,19 @@ start_a_game() {
     xdotool keyup space
 }
 
+# With no key held the character sinks and is soon hit: the game ends by itself, its score saved
+# as the bare digits of a score in $best_file (which held -1), and the game-over screen shows.
+# Sets best to that score.
+game_ends_by_itself() {
+    best_written() { [ "$(cat "$best_file")" != "-1" ]; }
+    wait_for 30 "the game to end by itself" best_written
+    best=$(cat "$best_file")
+    [[ $best =~ ^(0|[1-9][0-9]*)$ ]] ||
+        fail "best_score.txt holds '$best', not the bare digits of a score"
+    wait_for 10 "the game-over screen" game_over_shown
+    cp "$work/game_over.png" "$shots/game_over.png"
+}
+
 # The game ends within $1 seconds of $2, with status 0.
 game_ends_well() {
     local seconds=$1 after=$2

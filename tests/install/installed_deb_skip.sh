@@ -6,13 +6,8 @@
 set -euo pipefail
 
 repo=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-deb-skip.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "installed_deb_skip: $*" >&2
-    failures=$((failures + 1))
-}
+check=installed_deb_skip
+source "$(dirname "$0")/checks.sh"
 
 bin="$work/bin"
 mkdir -p "$bin"
@@ -49,5 +44,4 @@ for state in not-installed config-files ''; do
     grep -q 'needs root' "$work/err" || fail "'$state': the test did not go on: $(cat "$work/out" "$work/err")"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "installed_deb_skip: ok"
+finish

@@ -7,13 +7,8 @@
 set -euo pipefail
 
 repo=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-play.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "play_script: $*" >&2
-    failures=$((failures + 1))
-}
+check=play_script
+source "$(dirname "$0")/checks.sh"
 
 tree="$work/tree"
 mkdir -p "$tree/scripts" "$tree/build/bin"
@@ -73,5 +68,4 @@ play XDG_DATA_HOME="$work/fresh/data"
 [ "$status" -eq 0 ] || fail "a fresh data home: status $status: $(cat "$work/err")"
 [ ! -e "$work/fresh" ] || fail "scripts/play made the data directory itself"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "play_script: ok"
+finish

@@ -6,14 +6,10 @@
 set -euo pipefail
 
 repo=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-setup.XXXXXX")
+check=setup_script
+source "$(dirname "$0")/checks.sh"
 holder=
 trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "setup_script: $*" >&2
-    failures=$((failures + 1))
-}
 
 bin="$work/bin"
 mkdir -p "$bin"
@@ -82,5 +78,4 @@ grep -q "^setup: another program is using the package manager; waiting for it" "
 [ "$(grep -c '^free ' "$work/apt")" -eq 2 ] || fail "held lock: apt-get ran while it was held: $(cat "$work/apt")"
 grep -q -- "-o DPkg::Lock::Timeout=[1-9]" "$work/apt" || fail "held lock: apt-get does not wait itself"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "setup_script: ok"
+finish

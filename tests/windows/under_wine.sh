@@ -69,12 +69,7 @@ same_picture "$work/title.png" "$work/linux_title.png" ||
 
 start_a_game
 cp "$work/play.png" "$shots/play.png"
-best_written() { [ "$(cat "$best_file")" != "-1" ]; }
-wait_for 30 "the game to end by itself" best_written
-best=$(cat "$best_file")
-[[ $best =~ ^(0|[1-9][0-9]*)$ ]] || fail "best_score.txt holds '$best', not the bare digits of a score"
-wait_for 10 "the game-over screen" game_over_shown
-cp "$work/game_over.png" "$shots/game_over.png"
+game_ends_by_itself
 echo "wine: the game ended with a score of $best"
 close_game
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
