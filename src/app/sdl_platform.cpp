@@ -74,7 +74,7 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         throw Platform_error(message);
     }
     window_.reset(SDL_CreateWindow("Updraft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width, height, SDL_WINDOW_HIDDEN));
+                                   width, height, 0));
     if (!window_ || !SDL_GetWindowSurface(window_.get())) {
         const std::string why = SDL_GetError();
         const std::string message =
@@ -92,7 +92,6 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
     if (!news.empty()) {
         std::cerr << "updraft: " << news << '\n';
     }
-    SDL_ShowWindow(window_.get());
 }
 
 Sdl_window::~Sdl_window() {
