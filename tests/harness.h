@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -54,6 +55,7 @@ public:
     void pause_fine(std::uint64_t count) override;
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
+    int take_sound_presses() override { return std::exchange(sound_presses, 0); }
 
     // Drawn on by the screen loop; the session's window surface unless set.
     SDL_Surface* screen = nullptr;
@@ -70,6 +72,8 @@ public:
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
     bool quit = false;
+    // Presses of M not yet taken.
+    int sound_presses = 0;
     // The player has left the window.
     bool left = false;
 
@@ -82,6 +86,19 @@ public:
     std::vector<std::uint64_t> present_times;
     // On the fine clock, when each frame was handed over, before its present cost.
     std::vector<std::uint64_t> present_fine_times;
+    // Every cue sounded, with the frame it sounded in: the number of drains before it.
+    struct Heard {
+        std::size_t frame;
+        play::Cue cue;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+    // Each switch of sound, on (true) or off.
+    std::vector<bool> switches;
+
+protected:
+    void sound(play::Cue cue) override { heard.push_back({static_cast<std::size_t>(drains), cue}); }
+    void switched(bool on) override { switches.push_back(on); }
 };
 
 // The colour of one pixel of a surface.

@@ -1,6 +1,7 @@
 #include "app/locations.h"
 #include "app/screen_loop.h"
 #include "app/sdl_platform.h"
+#include "app/sound_device.h"
 #include "gfx/load_error.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@ rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch 
 Keys:
   SPACE  starts a game on the title screen; held in a game, the character rises
   Z      goes back from the game-over screen to the title screen
+  M      turns sound off and on, on any screen
 Close the window to quit.
 )";
 
@@ -73,7 +76,12 @@ int main(int argc, char** argv) {
         // Images too small for any step to be tested are refused here too, as any bad image.
         play::max_time_step(constants, assets);
         window.set_icon(assets.icon);
-        app::Sdl_platform platform(window);
+        std::string no_sound;
+        const std::unique_ptr<app::Sound_device> sound = app::Sound_device::open(no_sound);
+        if (!sound) {
+            std::cerr << "updraft: playing without sound: " << no_sound << '\n';
+        }
+        app::Sdl_platform platform(window, sound.get());
         obstacles::Random random(app::Sdl_platform::random_seed());
         app::run_screens(platform, assets, random, {}, best_score);
         return 0;

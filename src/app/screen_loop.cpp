@@ -13,7 +13,7 @@ namespace app {
 
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch,
-                 const std::filesystem::path& best_score_file) {
+                 const std::filesystem::path& best_score_file, const Sound_keeper& keep_sound) {
     const obstacles::Constants constants;
     play::Frame_clock clock(platform);
     bool done = false;
@@ -22,11 +22,22 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     int time_loop = 0;
     const std::uint64_t max_step = play::max_time_step(constants, assets);
     const gfx::Damage unchanged = gfx::Damage::none();
+    const auto take_events = [&] {
+        const bool quit = platform.done_with_game();
+        if (const int presses = platform.take_sound_presses(); presses > 0) {
+            const bool on = platform.sound_on() != (presses % 2 == 1);
+            platform.set_sound_on(on, true);
+            if (keep_sound) {
+                keep_sound(on);
+            }
+        }
+        return quit;
+    };
     while (!done) {
         screens::Main_menu menu(platform, assets);
         while (!menu.change_window && !done) {
             menu.update(platform.surface(), clock, constants);
-            done = platform.done_with_game();
+            done = take_events();
         }
         if (done) {
             break;
@@ -40,13 +51,13 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             game.update(platform.surface(), time_loop);
             time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
             platform.pause(2);
-            done = platform.done_with_game();
+            done = take_events();
             // A game whose window is left stands still: no frame runs, and as the step is
             // measured around the frame alone, the time away moves nothing when play goes on.
             // The picture is shown again only where the window system asks for it.
             while (!done && platform.window_left()) {
                 platform.wait_for_events(100);
-                done = platform.done_with_game();
+                done = take_events();
                 platform.present(unchanged);
             }
         }
@@ -56,7 +67,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         screens::GameOver game_over(platform, assets, game.counter, best_score_file);
         while (!game_over.change_window && !done) {
             game_over.update(platform.surface(), clock, constants);
-            done = platform.done_with_game();
+            done = take_events();
         }
     }
 }

@@ -18,11 +18,15 @@ namespace app {
 // Shown every game just before each of its frames; tests watch the game and steer through it.
 using Play_watcher = std::function<void(const play::Game&)>;
 
+// Keeps the player's choice when M switches sound on (true) or off.
+using Sound_keeper = std::function<void(bool on)>;
+
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window. Every frame is drawn on the platform's surface of the moment. The
-// game-over screen keeps the best score in `best_score_file`.
+// game-over screen keeps the best score in `best_score_file`. M switches sound on any screen.
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {},
-                 const std::filesystem::path& best_score_file = "best_score.txt");
+                 const std::filesystem::path& best_score_file = "best_score.txt",
+                 const Sound_keeper& keep_sound = {});
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/sdl_platform.h"
 
+#include "app/sound_device.h"
 #include "app/x11_presenter.h"
 #include "os/os.h"
 
@@ -8,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace app {
 namespace {
@@ -114,7 +116,8 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
     SDL_SetWindowIcon(window_.get(), icon.surface());
 }
 
-Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window) {
+Sdl_platform::Sdl_platform(Sdl_window& window, Sound_device* sound)
+    : window_(window), sound_(sound) {
     os::wake_sleeps_on_time();
 }
 
@@ -132,6 +135,9 @@ bool Sdl_platform::done_with_game() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
+        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                   event.key.keysym.sym == SDLK_m) {
+            ++sound_presses_;
         } else if (event.type == SDL_WINDOWEVENT) {
             const Uint8 what = event.window.event;
             whole_ =
@@ -270,6 +276,22 @@ void Sdl_platform::present(const gfx::Damage& damage) {
     }
     whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
                                           static_cast<int>(rects_.size())) != 0;
+}
+
+int Sdl_platform::take_sound_presses() {
+    return std::exchange(sound_presses_, 0);
+}
+
+void Sdl_platform::sound(play::Cue cue) {
+    if (sound_) {
+        sound_->play(cue);
+    }
+}
+
+void Sdl_platform::switched(bool on) {
+    if (sound_) {
+        sound_->set_muted(!on);
+    }
 }
 
 void Sdl_platform::wait_until_shown() {

@@ -11,6 +11,7 @@
 
 namespace app {
 
+class Sound_device;
 class X11_presenter;
 
 // SDL could not start or the window could not be opened; the message is SDL's own.
@@ -56,7 +57,8 @@ private:
 // that is copied to the window's top-left, clipped.
 class Sdl_platform : public play::Platform {
 public:
-    explicit Sdl_platform(Sdl_window& window);
+    // Sounds cues on `sound`, if any.
+    explicit Sdl_platform(Sdl_window& window, Sound_device* sound = nullptr);
     ~Sdl_platform() override;
     Sdl_platform(const Sdl_platform&) = delete;
     Sdl_platform& operator=(const Sdl_platform&) = delete;
@@ -72,6 +74,7 @@ public:
     void pause_fine(std::uint64_t count) override;
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
+    int take_sound_presses() override;
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
     void wait_until_shown();
@@ -79,10 +82,16 @@ public:
     // Differs on every run.
     static std::uint64_t random_seed();
 
+protected:
+    void sound(play::Cue cue) override;
+    void switched(bool on) override;
+
 private:
     SDL_Surface* window_surface();
 
     Sdl_window& window_;
+    Sound_device* sound_;
+    int sound_presses_ = 0;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the
     // freed one's address.
     SDL_Surface* shown_ = nullptr;

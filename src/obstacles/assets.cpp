@@ -2,6 +2,8 @@
 
 #include "gfx/load_error.h"
 
+#include <string_view>
+
 namespace obstacles {
 
 const std::array<std::string, 16>& asset_paths() {
@@ -56,6 +58,41 @@ private:
     const std::filesystem::path& directory_;
 };
 
+// A loudspeaker, with sound waves beside it or a cross, two pixels a dot.
+constexpr std::array<const char*, 11> mark_on = {
+    "......##.........", ".....###.....#...", "....####..#...#..", "########...#...#.",
+    "########.#..#..#.", "########.#..#..#.", "########.#..#..#.", "########...#...#.",
+    "....####..#...#..", ".....###.....#...", "......##.........",
+};
+constexpr std::array<const char*, 11> mark_off = {
+    "......##.........", ".....###.........", "....####.........", "########.#.....#.",
+    "########..#...#..", "########...#.#...", "########....#....", "########...#.#...",
+    "....####..#...#..", ".....###.#.....#.", "......##.........",
+};
+
+gfx::Sprite draw_mark(const std::array<const char*, 11>& rows, const SDL_PixelFormat& format) {
+    constexpr int dot = 2;
+    const int w = static_cast<int>(std::string_view(rows[0]).size());
+    gfx::Surface_ptr surface(SDL_CreateRGBSurfaceWithFormat(
+        0, w * dot, static_cast<int>(rows.size()) * dot, format.BitsPerPixel, format.format));
+    if (!surface) {
+        throw gfx::Load_error(std::string("cannot make the sound mark: ") + SDL_GetError());
+    }
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const Uint32 ink = SDL_MapRGB(surface->format, 24, 22, 30);
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (rows[y][x] == '#') {
+                const SDL_Rect place{x * dot, y * dot, dot, dot};
+                SDL_FillRect(surface.get(), &place, ink);
+            }
+        }
+    }
+    gfx::Sprite sprite(std::move(surface));
+    sprite.set_colour_key();
+    return sprite;
+}
+
 } // namespace
 
 void check_beam_height(const gfx::Sprite& beam, const std::string& path) {
@@ -95,6 +132,8 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
         assets.beam[i] = load.solid(std::move(beam), beam_path);
     }
     assets.icon = load.plain(icon_path);
+    assets.sound_on = draw_mark(mark_on, format);
+    assets.sound_off = draw_mark(mark_off, format);
     assets.font = gfx::Font(load.in_directory(font_path), font_size);
     return assets;
 }

@@ -36,6 +36,9 @@ struct Assets {
     std::array<Solid_sprite, 3> beam;
     // The application icon, for the window.
     gfx::Sprite icon;
+    // The marks that show sound was turned on or off; drawn here, not read from files.
+    gfx::Sprite sound_on;
+    gfx::Sprite sound_off;
 };
 
 enum class Drawing {

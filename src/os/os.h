@@ -35,4 +35,8 @@ void yield();
 // (no display named); nothing otherwise.
 std::string missing_display();
 
+// Keeps the system's sound libraries from writing to stderr when no sound device opens (ALSA
+// writes several lines); the game says why in one line of its own.
+void quiet_sound_libraries();
+
 } // namespace os

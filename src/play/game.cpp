@@ -1,6 +1,8 @@
 #include "play/game.h"
 
+#include "obstacles/laser.h"
 #include "obstacles/rocket.h"
+#include "play/sound_mark.h"
 
 #include <string>
 
@@ -31,6 +33,53 @@ void Game::update(SDL_Surface* screen, int time_loop) {
     }
     player.update(constants, time_loop);
     check_collisions(time_loop);
+    cue_changes();
+}
+
+void Game::hear(Heard& heard) const {
+    heard.mode = mode.get();
+    heard.score = counter.value;
+    heard.dead = player.dead;
+    heard.stages.clear();
+    if (const auto* rockets = dynamic_cast<const obstacles::Mode_rocket*>(mode.get())) {
+        for (const obstacles::Rocket& rocket : rockets->rockets) {
+            const double edge = constants.width_window;
+            heard.stages.push_back(rocket.x <= edge                                       ? 2
+                                   : rocket.x <= edge + constants.distance_warning_rocket ? 1
+                                                                                          : 0);
+        }
+    } else if (const auto* lasers = dynamic_cast<const obstacles::Mode_laser*>(mode.get())) {
+        for (const obstacles::Laser& laser : lasers->lasers) {
+            heard.stages.push_back(laser.x <= constants.distance_effective_laser ? 2 : 1);
+        }
+    }
+}
+
+void Game::cue_changes() {
+    std::swap(was_heard_, heard_);
+    hear(heard_);
+    if (heard_.score > was_heard_.score) {
+        platform_.cue(Cue::point);
+    }
+    // A new wave's obstacles all start from quiet.
+    const bool same_wave = heard_.mode == was_heard_.mode;
+    bool warned = false;
+    bool under_way = false;
+    for (std::size_t i = 0; i < heard_.stages.size(); ++i) {
+        const std::uint8_t before = same_wave ? was_heard_.stages[i] : 0;
+        warned = warned || (heard_.stages[i] == 1 && before < 1);
+        under_way = under_way || (heard_.stages[i] == 2 && before < 2);
+    }
+    const bool laser = dynamic_cast<const obstacles::Mode_laser*>(mode.get()) != nullptr;
+    if (warned) {
+        platform_.cue(laser ? Cue::charge : Cue::warning);
+    }
+    if (under_way) {
+        platform_.cue(laser ? Cue::firing : Cue::launch);
+    }
+    if (heard_.dead && !was_heard_.dead) {
+        platform_.cue(Cue::hit);
+    }
 }
 
 void Game::display(SDL_Surface* screen, int time) {
@@ -42,6 +91,7 @@ void Game::display(SDL_Surface* screen, int time) {
     player.display(canvas, constants, time);
     score_.draw(canvas, assets_.font, std::to_string(counter.value), constants.counter_x,
                 constants.counter_y);
+    draw_sound_mark(canvas, platform_, assets_, constants);
     damage_.finish(screen->w, screen->h);
     platform_.present(damage_);
 }

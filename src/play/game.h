@@ -10,7 +10,9 @@
 #include "play/character.h"
 #include "play/platform.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace play {
 
@@ -34,6 +36,20 @@ public:
     Counter counter;
 
 private:
+    // What the player hears of the world: the score, the hit, and where each obstacle of the
+    // wave stands (0 quiet, 1 warning, 2 under way).
+    struct Heard {
+        const obstacles::Mode* mode = nullptr;
+        int score = 0;
+        bool dead = false;
+        std::vector<std::uint8_t> stages;
+    };
+    void hear(Heard& heard) const;
+    // Cues what this frame changed.
+    void cue_changes();
+
+    Heard heard_;
+    Heard was_heard_;
     gfx::Damage damage_;
     Platform& platform_;
     const obstacles::Assets& assets_;

@@ -9,6 +9,10 @@
 
 namespace play {
 
+// What a frame changed that the player hears: the screens tell the platform, which sounds it.
+enum class Cue { start, point, warning, launch, charge, firing, hit, game_over, new_best };
+inline constexpr int cue_count = 9;
+
 // Which of the game's two keys are held down right now.
 struct Held_keys {
     bool space = false;
@@ -44,6 +48,36 @@ public:
     // Shows the frame drawn on surface(): the parts `damage` names, or all of it when the damage
     // says so or when the window needs it whole.
     virtual void present(const gfx::Damage& damage) = 0;
+
+    // How many times M was pressed in the events done_with_game() has taken since the last call.
+    virtual int take_sound_presses() = 0;
+
+    // Sounds a cue unless sound is off.
+    void cue(Cue cue) {
+        if (sound_on_) {
+            sound(cue);
+        }
+    }
+    bool sound_on() const { return sound_on_; }
+    // Turns sound on or off; what plays stops when it goes off. `shown` puts the mark up for a
+    // second.
+    void set_sound_on(bool on, bool shown) {
+        sound_on_ = on;
+        switched(on);
+        if (shown) {
+            switched_at_ = ticks();
+        }
+    }
+    // Whether the mark is up, the second after sound was switched.
+    bool sound_mark_shown() { return switched_at_ && ticks() - *switched_at_ < 1000; }
+
+protected:
+    virtual void sound(Cue cue) = 0;
+    virtual void switched(bool on) = 0;
+
+private:
+    bool sound_on_ = true;
+    std::optional<std::uint64_t> switched_at_;
 };
 
 // Holds the title and game-over screens to a frame rate, measured from its own previous call,

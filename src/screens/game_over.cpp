@@ -1,5 +1,7 @@
 #include "screens/game_over.h"
 
+#include "play/sound_mark.h"
+
 #include <string>
 
 namespace screens {
@@ -12,8 +14,13 @@ GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
 void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
     // Before drawing, so that a new best shows on both lines from the first frame; afterwards the
     // comparison fails, so the file is written at most once.
+    if (!cued_) {
+        platform_.cue(play::Cue::game_over);
+        cued_ = true;
+    }
     if (counter.value > best_score.value) {
         best_score.update(counter.value);
+        platform_.cue(play::Cue::new_best);
     }
     draw(screen, constants);
     // Held back until the frame is ready to show, so that frames reach the window evenly.
@@ -39,6 +46,7 @@ void GameOver::draw(SDL_Surface* screen, const Constants& constants) {
     lines_[1].draw(canvas, font, "Score: " + std::to_string(counter.value), x, h / 3);
     lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
     lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
+    play::draw_sound_mark(canvas, platform_, assets_, constants);
     damage_.finish(screen->w, screen->h);
 }
 

@@ -37,6 +37,7 @@ private:
     gfx::Background background_;
     gfx::Damage damage_;
     std::array<gfx::Text_line, 4> lines_;
+    bool cued_ = false;
 
 public:
     // Declared last: the file is read once the screen is otherwise ready.

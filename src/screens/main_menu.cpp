@@ -1,6 +1,7 @@
 #include "screens/main_menu.h"
 
 #include "gfx/text.h"
+#include "play/sound_mark.h"
 
 namespace screens {
 
@@ -16,6 +17,7 @@ void Main_menu::update(SDL_Surface* screen, play::Frame_clock& clock, const Cons
     // Sampled after drawing, so the screen always shows at least one frame.
     if (platform_.check_input().space) {
         change_window = true;
+        platform_.cue(play::Cue::start);
     }
 }
 
@@ -30,6 +32,7 @@ void Main_menu::draw(SDL_Surface* screen, const Constants& constants) {
     const double x = constants.width_window / 255.0;
     lines_[0].draw(canvas, assets_.font, "Touch space to", x, constants.height_window * 1 / 4.0);
     lines_[1].draw(canvas, assets_.font, "continue", x, constants.height_window / 2.0);
+    play::draw_sound_mark(canvas, platform_, assets_, constants);
     damage_.finish(screen->w, screen->h);
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <dlfcn.h>
 #include <sys/prctl.h>
 
 namespace os {
@@ -49,6 +50,24 @@ std::string missing_display() {
 void wake_sleeps_on_time() {
     // The kernel may otherwise end a sleep up to 50 µs late to group wake-ups.
     prctl(PR_SET_TIMERSLACK, 1000UL);
+}
+
+extern "C" {
+static void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+}
+
+void quiet_sound_libraries() {
+    // Loaded here before SDL loads it, and kept loaded, so that SDL's copy is this one.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto* set_handler =
+        reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) {
+        set_handler(ignore_alsa_error);
+    }
 }
 
 } // namespace os

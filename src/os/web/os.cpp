@@ -44,4 +44,6 @@ void yield() {
     emscripten_sleep(0);
 }
 
+void quiet_sound_libraries() {}
+
 } // namespace os

@@ -61,4 +61,6 @@ std::string missing_display() {
     return {};
 }
 
+void quiet_sound_libraries() {}
+
 } // namespace os

@@ -1,0 +1,60 @@
+#include "app/sound_device.h"
+
+#include "os/os.h"
+
+namespace app {
+
+std::unique_ptr<Sound_device> Sound_device::open(std::string& why) {
+    // Library noise would bury the game's own line: ALSA's at a failed open, the disk driver's
+    // warnings.
+    os::quiet_sound_libraries();
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Sound_device> sound(new Sound_device);
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = fill;
+    want.userdata = sound.get();
+    SDL_AudioSpec got{};
+    sound->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (sound->device_ == 0) {
+        why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    for (int i = 0; i < play::cue_count; ++i) {
+        sound->effects_[i] = sound::synthesize(recipe_of(static_cast<play::Cue>(i)), got.freq);
+    }
+    SDL_PauseAudioDevice(sound->device_, 0);
+    return sound;
+}
+
+Sound_device::~Sound_device() {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Sound_device::play(play::Cue cue) {
+    SDL_LockAudioDevice(device_);
+    mixer_.play(effects_[static_cast<int>(cue)]);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void Sound_device::set_muted(bool muted) {
+    SDL_LockAudioDevice(device_);
+    mixer_.set_muted(muted);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SDLCALL Sound_device::fill(void* self, Uint8* stream, int bytes) {
+    static_cast<Sound_device*>(self)->mixer_.mix(
+        {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
+}
+
+} // namespace app

@@ -1,0 +1,162 @@
+#include "app/effects.h"
+#include "sound/mixer.h"
+#include "sound/synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using play::Cue;
+
+std::uint64_t fnv1a(const std::vector<std::int16_t>& samples) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::int16_t sample : samples) {
+        for (const int shift : {0, 8}) {
+            hash ^= (static_cast<std::uint16_t>(sample) >> shift) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+int peak_of(const std::vector<std::int16_t>& samples) {
+    int peak = 0;
+    for (const std::int16_t sample : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+std::vector<std::int16_t> effect(Cue cue, int rate = 44100) {
+    return sound::synthesize(app::recipe_of(cue), rate);
+}
+
+TEST(Effects, AreTheSameSamplesOnEveryRunAndEveryMachine) {
+    struct Case {
+        Cue cue;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {Cue::start, 0xce2a8d59e74af366ull},    {Cue::point, 0x24e98c058cd18b46ull},
+        {Cue::warning, 0x4de9df03af184e99ull},  {Cue::launch, 0x4a0fecec398b4f79ull},
+        {Cue::charge, 0x0babc3f2fcb3c94full},   {Cue::firing, 0x48d1935adce3547full},
+        {Cue::hit, 0x488edf032a16cfffull},      {Cue::game_over, 0xd861e296a459a3d2ull},
+        {Cue::new_best, 0x0a9d3be9f3acbc66ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.cue));
+        EXPECT_EQ(fnv1a(effect(c.cue)), c.hash) << std::hex << fnv1a(effect(c.cue));
+    }
+}
+
+// Short and quiet enough for a hundred games, and with room for the loudest of them all at once.
+TEST(Effects, AreShortAndEvenTheLoudestTogetherStayWithinFullScale) {
+    std::vector<int> peaks;
+    for (int i = 0; i < play::cue_count; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::int16_t> samples = effect(static_cast<Cue>(i));
+        EXPECT_LE(samples.size(), 44100u * 11 / 10);
+        const int peak = peak_of(samples);
+        EXPECT_GT(peak, 32767 / 20) << "hardly heard";
+        EXPECT_LT(peak, 32767 / 5);
+        // Neither starts nor ends with a click.
+        EXPECT_LT(std::abs(static_cast<int>(samples.front())), 200);
+        EXPECT_LT(peak_of({samples.end() - 44, samples.end()}), 330);
+        peaks.push_back(peak);
+    }
+    std::sort(peaks.rbegin(), peaks.rend());
+    int loudest = 0;
+    for (int i = 0; i < app::max_voices && i < static_cast<int>(peaks.size()); ++i) {
+        loudest += peaks[static_cast<std::size_t>(i)];
+    }
+    EXPECT_LE(loudest, 32767);
+}
+
+TEST(Effects, KeepTheirLengthAtAnotherRate) {
+    const std::vector<std::int16_t> at_44 = effect(Cue::game_over, 44100);
+    const std::vector<std::int16_t> at_48 = effect(Cue::game_over, 48000);
+    EXPECT_NEAR(static_cast<double>(at_48.size()) / 48000,
+                static_cast<double>(at_44.size()) / 44100, 0.001);
+}
+
+std::vector<std::int16_t> mixed(sound::Mixer& mixer, std::size_t n) {
+    std::vector<std::int16_t> out(n, 123);
+    mixer.mix(out);
+    return out;
+}
+
+TEST(Mixer, SumsWhatPlaysSampleBySampleAcrossCalls) {
+    const std::vector<std::int16_t> a = {100, 200, 300, 400, 500};
+    const std::vector<std::int16_t> b = {-50, -50, -50};
+    sound::Mixer mixer(4);
+    EXPECT_EQ(mixed(mixer, 3), (std::vector<std::int16_t>{0, 0, 0}));
+    mixer.play(a);
+    EXPECT_EQ(mixed(mixer, 2), (std::vector<std::int16_t>{100, 200}));
+    mixer.play(b);
+    EXPECT_EQ(mixer.playing(), 2u);
+    // Over more than one of the mixer's inner blocks, and past both clips' ends.
+    const std::vector<std::int16_t> out = mixed(mixer, 600);
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 5),
+              (std::vector<std::int16_t>{250, 350, 450, 0, 0}));
+    EXPECT_TRUE(std::all_of(out.begin() + 3, out.end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(mixer.playing(), 0u);
+}
+
+TEST(Mixer, HoldsASumBeyondFullScaleAtFullScale) {
+    const std::vector<std::int16_t> loud(10, 30000);
+    const std::vector<std::int16_t> low(10, -30000);
+    for (const auto* clip : {&loud, &low}) {
+        sound::Mixer mixer(3);
+        for (int i = 0; i < 3; ++i) {
+            mixer.play(*clip);
+        }
+        const std::vector<std::int16_t> out = mixed(mixer, 10);
+        EXPECT_EQ(out, std::vector<std::int16_t>(10, clip == &loud ? 32767 : -32768));
+    }
+}
+
+TEST(Mixer, MutedItStopsWhatPlaysAndStartsNothingUntilUnmuted) {
+    const std::vector<std::int16_t> clip(100, 1000);
+    sound::Mixer mixer(2);
+    mixer.play(clip);
+    mixed(mixer, 10);
+    mixer.set_muted(true);
+    EXPECT_EQ(mixer.playing(), 0u);
+    mixer.play(clip);
+    EXPECT_EQ(mixed(mixer, 50), std::vector<std::int16_t>(50, 0));
+    mixer.set_muted(false);
+    EXPECT_EQ(mixed(mixer, 50), std::vector<std::int16_t>(50, 0)) << "the cut clip came back";
+    mixer.play(clip);
+    EXPECT_EQ(mixed(mixer, 100), clip);
+}
+
+TEST(Mixer, WithEveryVoiceBusyTheOldestGivesWay) {
+    // Clip i is i everywhere, so the sum names which play.
+    std::vector<std::vector<std::int16_t>> clips;
+    for (std::int16_t i = 1; i <= 5; ++i) {
+        clips.emplace_back(100, i);
+    }
+    sound::Mixer mixer(3);
+    for (const auto& clip : clips) {
+        mixer.play(clip);
+        mixed(mixer, 1);
+    }
+    EXPECT_EQ(mixer.playing(), 3u);
+    EXPECT_EQ(mixed(mixer, 1).front(), 3 + 4 + 5);
+    // A voice whose clip has ended is free again before any busy one is taken.
+    const std::vector<std::int16_t> blip = {1000};
+    sound::Mixer freed(2);
+    freed.play(blip);
+    freed.play(clips[0]);
+    mixed(freed, 1);
+    freed.play(clips[1]);
+    EXPECT_EQ(mixed(freed, 1).front(), 1 + 2);
+}
+
+} // namespace
