@@ -7,6 +7,10 @@ import=/usr/bin/import
 convert=/usr/bin/convert
 compare=/usr/bin/compare
 
+# The game's sound goes nowhere unless a test asks for a driver: the machine may have no sound
+# device, which the game would name on stderr, or one that nobody listens to.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/updraft-e2e.XXXXXX")
 xvfb_pid=
 # The game being watched, its window and where its stderr goes.
