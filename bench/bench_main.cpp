@@ -4,10 +4,16 @@
 #include "literal.h"
 #include "scenes.h"
 
+#include "app/effects.h"
+#include "app/sound_device.h"
 #include "gfx/mask.h"
 #include "gfx/rect.h"
+#include "sound/mixer.h"
+#include "sound/synth.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cerrno>
 #include <cstdlib>
@@ -150,7 +156,68 @@ Overlap_cases overlap_cases(Session& session) {
     return cases;
 }
 
+// One buffer of the audio thread's mix (512 samples, 11.6 ms at 44100 a second) with every voice
+// busy with the longest effect; core_share is the part of a core the mix takes in real time.
+void mix_all_voices(benchmark::State& state) {
+    constexpr std::size_t buffer = 512;
+    std::vector<std::int16_t> longest;
+    for (int i = 0; i < play::cue_count; ++i) {
+        std::vector<std::int16_t> clip =
+            sound::synthesize(app::recipe_of(static_cast<play::Cue>(i)), 44100);
+        if (clip.size() > longest.size()) {
+            longest = std::move(clip);
+        }
+    }
+    sound::Mixer mixer(app::max_voices);
+    std::vector<std::int16_t> out(buffer);
+    std::size_t mixed = 0;
+    for (auto _ : state) {
+        if (mixer.playing() < app::max_voices) {
+            state.PauseTiming();
+            while (mixer.playing() < app::max_voices) {
+                mixer.play(longest);
+            }
+            state.ResumeTiming();
+        }
+        mixer.mix(out);
+        benchmark::DoNotOptimize(out.data());
+        ++mixed;
+    }
+    state.counters["buffer_seconds"] = static_cast<double>(buffer) / 44100;
+}
+
+// What sound adds to the game's start: starting SDL's audio, opening the device and making the
+// effects, with the audio driver SDL picks (on a machine without a sound card, ALSA, which fails)
+// or the disk driver writing to /dev/null. Closing, at the game's end, is not timed.
+void sound_start(benchmark::State& state, const char* driver) {
+    for (auto _ : state) {
+        if (driver) {
+            SDL_setenv("SDL_AUDIODRIVER", driver, 1);
+            SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        } else {
+            SDL_setenv("SDL_AUDIODRIVER", "", 1);
+        }
+        std::string why;
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<app::Sound_device> sound = app::Sound_device::open(why);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        sound.reset();
+        // Without a device the game leaves SDL's audio up; the next start begins from nothing.
+        if (SDL_WasInit(SDL_INIT_AUDIO)) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+}
+
 void register_benchmarks(Session& session, const Overlap_cases& cases) {
+    benchmark::RegisterBenchmark("BM_MixAllVoices", mix_all_voices);
+    benchmark::RegisterBenchmark("BM_SoundStart/default", sound_start, nullptr)
+        ->UseManualTime()
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("BM_SoundStart/disk", sound_start, "disk")
+        ->UseManualTime()
+        ->Iterations(20);
     for (Kind kind : bench::kinds) {
         benchmark::RegisterBenchmark(
             (std::string("BM_PlayFrame/") + obstacles::name_of(kind)).c_str(), play_frame,

@@ -24,8 +24,9 @@ std::unique_ptr<Sound_device> Sound_device::open(std::string& why) {
     SDL_AudioSpec got{};
     sound->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (sound->device_ == 0) {
+        // SDL's audio stays up until the game ends: stopping it now would wait up to a tenth of
+        // a second for ALSA's device watcher to wake.
         why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     for (int i = 0; i < play::cue_count; ++i) {
@@ -36,8 +37,10 @@ std::unique_ptr<Sound_device> Sound_device::open(std::string& why) {
 }
 
 Sound_device::~Sound_device() {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 void Sound_device::play(play::Cue cue) {
