@@ -33,8 +33,10 @@ add_custom_target(updraft-web-data DEPENDS ${_web_stamp})
 add_dependencies(updraft updraft-web-data)
 
 # The blocking screen loop runs as it is: with ASYNCIFY, SDL's pauses hand the browser its turn.
+# SDL's audio calls two library functions that emscripten leaves out unless asked.
 target_link_options(updraft PRIVATE
     -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
     -sENVIRONMENT=web -lidbfs.js
     "SHELL:--preload-file ${_web_data}@/${UPDRAFT_DATA_DIR}"
     "SHELL:--pre-js ${_web_dir}/storage.js")

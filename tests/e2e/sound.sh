@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's sound in a real session, through SDL's disk audio driver: a game started with SPACE
 # and lost, whose effects must be found in the file the driver writes, in order and spaced as the
-# game spaces them; then M, and a second game that must be silent. The driver's clock runs a few
+# game spaces them; then M, and a second game that must be silent. Then a game with no device. The driver's clock runs a few
 # per cent slow, so only order and spacing are checked, not times.
 #
 # usage: sound.sh GAME WM_CLOSE FIND_SOUNDS SHOTS_DIR
@@ -38,6 +38,18 @@ start_a_game
 game_ends_by_itself
 close_game
 [ ! -s "$game_err" ] || fail "the game wrote to stderr: $(cat "$game_err")"
+
+# --- no device: ALSA asked for a card that is not there. One line of the game's own says so,
+# none of the library's, and the game plays on to its end.
+game_err="$work/no_device.err"
+printf -- '-1' >"$best_file"
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 start_game "$work/game"
+start_a_game
+game_ends_by_itself
+close_game
+said=$(cat "$game_err")
+[[ $said =~ ^updraft:\ playing\ without\ sound:\ [^$'\n']+$ ]] ||
+    fail "without a device the game did not say so in one line: $said"
 
 "$find_sounds" "$work/sound.raw" >"$work/found" || fail "cannot read the sound file"
 cp "$work/found" "$shots/found.txt"

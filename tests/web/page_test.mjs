@@ -230,7 +230,9 @@ before(async () => {
       }
     });
   });
-  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  // As a browser does by default: no sound before a gesture of the player's.
+  const flags = ['--headless', '--autoplay-policy=user-gesture-required', '--disable-gpu',
+                 '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  `--user-data-dir=${path.join(scratch, 'profile')}`];
   if (process.getuid && process.getuid() === 0) {
@@ -387,6 +389,59 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     assert.deepEqual(consoleLines.filter((line) => line.startsWith('foreign')), []);
   });
   await page.close();
+});
+
+// The state of the game's audio, read through the DevTools protocol as no gesture: puppeteer's
+// own page.evaluate counts as one, and would start the sound itself.
+async function soundState(session) {
+  const { result } = await session.send('Runtime.evaluate', {
+    expression: '(window.Module && Module.SDL2 && Module.SDL2.audioContext) ? ' +
+                'Module.SDL2.audioContext.state : "none"',
+    userGesture: false, returnByValue: true });
+  return result.value;
+}
+
+async function waitForSound(session, what, state) {
+  const end = Date.now() + 15000;
+  let now;
+  while ((now = await soundState(session)) !== state) {
+    assert.ok(Date.now() < end, `the sound is ${now}, not ${state}, ${what}`);
+    await sleep(20);
+  }
+}
+
+test('the sound waits for the first gesture of the player\'s, whatever came before it',
+     async (t) => {
+  const tapButton = async (page) => {
+    const box = await (await page.$('#buttons button[data-code="Space"]')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  const cases = [
+    { name: 'a key', gesture: (page) => page.keyboard.press('x') },
+    { name: 'the touch button', gesture: tapButton },
+    { name: 'a click on the game', gesture: (page) => page.click('#canvas') },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const page = await newPage();
+      const session = await page.target().createCDPSession();
+      await page.goto(url);
+      await waitForSound(session, 'once the game has started', 'suspended');
+      // What SDL's own listener takes as its one try: a key the page made, and Escape.
+      await session.send('Runtime.evaluate', {
+        expression: `window.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', code: 'KeyZ',
+                       bubbles: true }));`,
+        userGesture: false });
+      await page.keyboard.press('Escape');
+      await sleep(300);
+      assert.equal(await soundState(session), 'suspended', 'the sound started without a gesture');
+      const before = Date.now();
+      await c.gesture(page);
+      await waitForSound(session, `after ${c.name}`, 'running');
+      console.log(`# sound running ${Date.now() - before} ms after ${c.name}`);
+      await page.close();
+    });
+  }
 });
 
 test('where the browser refuses storage, the game plays on and says so once', async (t) => {
