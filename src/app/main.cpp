@@ -7,6 +7,7 @@
 #include "obstacles/constants.h"
 #include "os/os.h"
 #include "play/time_step.h"
+#include "store/settings.h"
 
 #include <exception>
 #include <iostream>
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         const obstacles::Constants constants;
         const std::filesystem::path data = app::own_data_directory();
         const std::filesystem::path best_score = os::own_best_score_file(std::cerr);
+        store::Settings settings(store::settings_file_beside(best_score));
         app::Sdl_window window(constants.width_window, constants.height_window);
         // Everything the game draws is read and checked before the first frame, so a bad file
         // stops the game here, with its name, rather than in the middle of a wave.
@@ -82,8 +84,10 @@ int main(int argc, char** argv) {
             std::cerr << "updraft: playing without sound: " << no_sound << '\n';
         }
         app::Sdl_platform platform(window, sound.get());
+        platform.set_sound_on(settings.get("sound") != "off", false);
         obstacles::Random random(app::Sdl_platform::random_seed());
-        app::run_screens(platform, assets, random, {}, best_score);
+        app::run_screens(platform, assets, random, {}, best_score,
+                         [&settings](bool on) { settings.set("sound", on ? "on" : "off"); });
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "updraft: " << error.what() << '\n';

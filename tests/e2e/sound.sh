@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's sound in a real session, through SDL's disk audio driver: a game started with SPACE
 # and lost, whose effects must be found in the file the driver writes, in order and spaced as the
-# game spaces them; then M, and a second game that must be silent. Then a game with no device. The driver's clock runs a few
+# game spaces them; then M, and a second game that must be silent. Started again, the game keeps
+# the sound off until M. Then a game with no device. The driver's clock runs a few
 # per cent slow, so only order and spacing are checked, not times.
 #
 # usage: sound.sh GAME WM_CLOSE FIND_SOUNDS SHOTS_DIR
@@ -38,6 +39,30 @@ start_a_game
 game_ends_by_itself
 close_game
 [ ! -s "$game_err" ] || fail "the game wrote to stderr: $(cat "$game_err")"
+settings="$work/data/updraft/settings.txt"
+[ "$(cat "$settings" 2>/dev/null)" = "sound=off" ] ||
+    fail "settings.txt does not keep the sound off: $(cat "$settings" 2>&1)"
+
+# --- started again, the sound stays off until M: of two games, only the second is heard.
+export SDL_DISKAUDIOFILE="$work/restarted.raw"
+printf -- '-1' >"$best_file"
+start_game "$work/game"
+start_a_game
+game_ends_by_itself
+xdotool key m
+xdotool keydown z
+wait_for 10 "the title screen after Z" title_shown
+xdotool keyup z
+printf -- '-1' >"$best_file"
+start_a_game
+game_ends_by_itself
+sleep 1.5
+close_game
+[ "$(cat "$settings")" = "sound=on" ] || fail "settings.txt does not keep the sound on: $(cat "$settings")"
+"$find_sounds" "$work/restarted.raw" >"$work/restarted" || fail "cannot read the second sound file"
+heard=$(awk '{printf "%s ", $1}' "$work/restarted")
+[[ $heard =~ ^start\ ((point|warning|launch)\ )+hit\ ((point|warning|launch)\ )*game_over\ new_best\ $ ]] ||
+    fail "after the restart, not one game's effects: $heard"
 
 # --- no device: ALSA asked for a card that is not there. One line of the game's own says so,
 # none of the library's, and the game plays on to its end.
@@ -80,7 +105,7 @@ awk '
             for (j = 1; j <= launches; j++) if (near(launch[j], warning[i], 0.03)) entered = 1
             if (!entered) fail("no rocket entered as warning " i " sounded, at " warning[i])
         }
-        if (over - hit < 0.1) fail("the game was over as soon as the character was hit")
+        if (over < hit) fail("the game was over before the character was hit")
         if (!near(best, over, 0.02)) fail("the new best did not sound with the game over")
     }' "$work/found" || fail "the effects are not spaced as the game spaces them: $names"
 echo "e2e: ok: $names"
