@@ -33,16 +33,17 @@ add_custom_target(updraft-web-data DEPENDS ${_web_stamp})
 add_dependencies(updraft updraft-web-data)
 
 # The blocking screen loop runs as it is: with ASYNCIFY, SDL's pauses hand the browser its turn.
-# SDL's audio calls two library functions that emscripten leaves out unless asked.
+# SDL's audio calls two library functions that emscripten leaves out unless asked; their names
+# are read from a file, as CMake would escape their '$' for make in the command line.
 target_link_options(updraft PRIVATE
     -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web_dir}/library_functions.txt
     -sENVIRONMENT=web -lidbfs.js
     "SHELL:--preload-file ${_web_data}@/${UPDRAFT_DATA_DIR}"
     "SHELL:--pre-js ${_web_dir}/storage.js")
 set_target_properties(updraft PROPERTIES
     SUFFIX .js
-    LINK_DEPENDS "${_web_stamp};${_web_dir}/storage.js")
+    LINK_DEPENDS "${_web_stamp};${_web_dir}/storage.js;${_web_dir}/library_functions.txt")
 
 set(_web_out ${UPDRAFT_BINARY_DIR})
 install(FILES ${_web_dir}/index.html ${_web_out}/updraft.js ${_web_out}/updraft.wasm

@@ -231,7 +231,7 @@ before(async () => {
     });
   });
   // As a browser does by default: no sound before a gesture of the player's.
-  const flags = ['--headless', '--autoplay-policy=user-gesture-required', '--disable-gpu',
+  const flags = ['--headless', '--autoplay-policy=document-user-activation-required', '--disable-gpu',
                  '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  `--user-data-dir=${path.join(scratch, 'profile')}`];
