@@ -2,9 +2,11 @@
 # The Windows build under wine, on a private Xvfb with openbox as its window manager, in a fresh
 # wine prefix: the OS layer's test program; the game from the zip's folder shows the very title
 # frame the Linux build shows, SPACE held starts a game that ends by itself, the game-over screen
-# shows, the best score is in the prefix's AppData as bare digits and the window's close exits 0;
+# shows, the best score is in the prefix's AppData as bare digits and the window's close exits 0,
+# its effects heard in the file SDL's disk audio driver writes;
 # then the installer run silently installs, the installed shortcut's target shows the same title
-# frame and closes with status 0, and the silent uninstall takes away every file it put down and
+# frame with no sound device at all, saying so in one line, and closes with status 0, and the
+# silent uninstall takes away every file it put down and
 # keeps the best score.
 #
 # usage: under_wine.sh WINDOWS_BUILD LINUX_GAME WM_CLOSE SHOTS_DIR
@@ -14,6 +16,8 @@ windows_build=$(realpath "$1")
 linux_game=$(realpath "$2")
 wm_close=$(realpath "$3")
 shots=$4
+# Beside the Linux game, in the same build: what finds the effects in a sound file.
+find_sounds="$(dirname "$linux_game")/../tests/e2e/updraft-find-sounds"
 
 e2e_seconds=200
 source "$(dirname "$0")/../e2e/session.sh"
@@ -34,7 +38,8 @@ game_pids+=($!)
 # A prefix of its own, that offers no downloads and makes no noise, nor menu entries of this
 # machine's for the shortcuts it is given (winemenubuilder); and this machine's own per-user
 # folders out of its reach all the same.
-export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+# Wine's ALSA driver is off: with no sound card it writes lines of its own at every open.
+export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d;winealsa.drv=d"
 export WINEDEBUG=-all XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a wine prefix"
 /usr/lib/wine/wineserver -w
@@ -61,7 +66,10 @@ mkdir -p "${best_file%/*}"
 # Lower than any score, so that the game's score, 0 or more, is written at its end.
 printf -- '-1' >"$best_file"
 game="$stage/updraft.exe"
-start_game "$work/game" "${wine_game[@]}"
+# The game's sound into a file, by SDL's disk driver; Z: is the Linux root under wine.
+sound_file="$work/wine-sound.raw"
+start_game "$work/game" env SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=Z:${sound_file//\//\\}" \
+    "${wine_game[@]}"
 wait_for 20 "the title screen" title_shown
 cp "$work/title.png" "$shots/title.png"
 same_picture "$work/title.png" "$work/linux_title.png" ||
@@ -73,6 +81,11 @@ game_ends_by_itself
 echo "wine: the game ended with a score of $best"
 close_game
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
+[ -x "$find_sounds" ] || fail "no $find_sounds: build the Linux tests (scripts/build --test)"
+heard=$("$find_sounds" "$sound_file" | awk '{printf "%s ", $1}') || fail "cannot read $sound_file"
+[[ $heard =~ ^start\ .*hit\ .*game_over\ new_best\ $ ]] ||
+    fail "the game's effects are not in the sound file: $heard"
+echo "wine: heard $heard"
 
 # --- the installer, silently, for this user alone.
 "$wine" "$setup" /S || fail "the installer failed"
@@ -89,10 +102,13 @@ target=$(strings "$shortcut" | grep -m 1 -i '^[A-Z]:\\.*\.exe$') || fail "the sh
 
 # --- what the shortcut starts is the game, with its data found beside it.
 game=$target
-start_game "$work/game" "${wine_game[@]}"
+start_game "$work/game" env -u SDL_AUDIODRIVER "${wine_game[@]}"
 wait_for 20 "the installed game's title screen" title_shown
 same_picture "$work/title.png" "$work/linux_title.png" || fail "the installed game's title screen differs"
 close_game
+said=$(cat "$game_err")
+[[ $said =~ ^updraft:\ playing\ without\ sound:\ [^$'\n']+$ ]] ||
+    fail "with no sound device the game did not say so in one line: $said"
 
 # --- the uninstaller, silently: none of its files stay, the best score does.
 "$wine" "$installed/uninstall.exe" /S || fail "the uninstaller failed"
