@@ -79,6 +79,8 @@ start_a_game
 cp "$work/play.png" "$shots/play.png"
 game_ends_by_itself
 echo "wine: the game ended with a score of $best"
+# Until the new best's tune has been written.
+sleep 1.5
 close_game
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
 [ -x "$find_sounds" ] || fail "no $find_sounds: build the Linux tests (scripts/build --test)"
