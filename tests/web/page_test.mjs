@@ -31,6 +31,7 @@ const height = 600;
 // The game's data directory in the browser's storage, and its best score file.
 const storeDir = '/home/web_user/.local/share/updraft';
 const bestFile = `${storeDir}/best_score.txt`;
+const settingsFile = `${storeDir}/settings.txt`;
 // The face's colour, drawn only in the character's sprites, which lie at x 250 onwards.
 const skin = [246, 202, 158];
 // Rows of the game-over screen: the "Game Over" line above, "Best score: N" between, "Z to
@@ -160,7 +161,8 @@ const onGameOver = (rgba) =>
   differences(rgba, desktopFrame('game-over', 0, 0), gameOverRows) === '';
 const playing = (rgba) => !onTitle(rgba) && characterTop(rgba) >= 0 && rgba;
 
-async function storedBest(page) {
+// A file of the game's data directory as the browser's storage holds it, or null.
+async function storedFile(page, path) {
   return page.evaluate((dir, file) => new Promise((resolve, reject) => {
     const open = indexedDB.open(dir);
     open.onerror = () => reject(open.error);
@@ -177,8 +179,10 @@ async function storedBest(page) {
         db.close();
       };
     };
-  }), storeDir, bestFile);
+  }), storeDir, path);
 }
+
+const storedBest = (page) => storedFile(page, bestFile);
 
 // Holds SPACE on the keyboard (or `hold` pressing and releasing it some other way) from the title
 // screen: the game starts and the character rises. Then lets go, and the game ends by itself
@@ -387,6 +391,19 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     assert.equal(await page.evaluate(() => window.spaceScrolls), false);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
     assert.deepEqual(consoleLines.filter((line) => line.startsWith('foreign')), []);
+  });
+
+  await t.test('M turns the sound off and on, kept in the storage beside the best score',
+               async () => {
+    for (const kept of ['sound=off', 'sound=on']) {
+      await page.keyboard.press('m');
+      const end = Date.now() + 5000;
+      let stored;
+      while (((stored = await storedFile(page, settingsFile)) || '').trim() !== kept) {
+        assert.ok(Date.now() < end, `the stored settings are ${stored}, not ${kept}`);
+        await sleep(50);
+      }
+    }
   });
   await page.close();
 });
