@@ -19,8 +19,10 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
         cued_ = true;
     }
     if (counter.value > best_score.value) {
-        best_score.update(counter.value);
+        // Before the save, which may take a while to reach the disk, so that the tune follows the
+        // game over's at once.
         platform_.cue(play::Cue::new_best);
+        best_score.update(counter.value);
     }
     draw(screen, constants);
     // Held back until the frame is ready to show, so that frames reach the window evenly.
