@@ -174,8 +174,9 @@ void Sdl_platform::open_pad(int device_index) {
     if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) {
         pads_.emplace_back(pad);
     } else {
-        std::cerr << "updraft: cannot use the gamepad "
-                  << SDL_GameControllerNameForIndex(device_index) << ": " << SDL_GetError() << '\n';
+        const char* name = SDL_GameControllerNameForIndex(device_index);
+        std::cerr << "updraft: cannot use the gamepad " << (name ? name : "just plugged in") << ": "
+                  << SDL_GetError() << '\n';
     }
 }
 
