@@ -92,36 +92,19 @@ void push_key(Uint32 type, SDL_Scancode code, SDL_Keycode sym = SDLK_UNKNOWN, Ui
 // own events, and a whole game plays in moments.
 class Real_input : public harness::Scripted_platform {
 public:
-    struct Sample {
-        int drains;
-        play::Held_keys keys;
-    };
-
+    // Starts from nothing held, whatever earlier tests left in SDL's queue.
     Real_input() {
         while (real.done_with_game()) {
         }
         real.check_input();
     }
-    play::Held_keys check_input() override {
-        samples.push_back({drains, real.check_input()});
-        return samples.back().keys;
-    }
+    play::Held_keys check_input() override { return real.check_input(); }
     bool done_with_game() override {
         const bool scripted = Scripted_platform::done_with_game();
         return real.done_with_game() || scripted;
     }
-    // What the sample right after drain `n` said.
-    std::string after(int n) const {
-        for (const Sample& sample : samples) {
-            if (sample.drains == n) {
-                return text_of(sample.keys);
-            }
-        }
-        return "no sample";
-    }
 
     app::Sdl_platform real{harness::session().window};
-    std::vector<Sample> samples;
 };
 
 TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
