@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -103,9 +104,11 @@ TEST_F(Os_file, reads_a_long_file_whole_however_high_the_limit) {
         std::size_t read;
     };
     // The last limit is far more than any memory: only what the file holds may be set aside.
-    const Case cases[] = {{"at_its_length", bytes.size(), bytes.size()},
-                          {"two_short_of_it", bytes.size() - 2, bytes.size() - 1},
-                          {"beyond_any_memory", std::size_t{1} << 50, bytes.size()}};
+    const Case cases[] = {
+        {"at_its_length", bytes.size(), bytes.size()},
+        {"two_short_of_it", bytes.size() - 2, bytes.size() - 1},
+        {"beyond_any_memory", std::size_t{1} << 50, bytes.size()},
+        {"the_largest_of_all", std::numeric_limits<std::size_t>::max(), bytes.size()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const os::Found_file found = os::read_regular_file(dir / "long.bin", c.limit);

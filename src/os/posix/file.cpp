@@ -123,7 +123,7 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     while (got <= limit) {
         // Grown as it fills, so that a high limit costs nothing for a short file.
         if (got == found.text.size())
-            found.text.resize(std::min(limit + 1, std::max<std::size_t>(4096, 2 * got)));
+            found.text.resize(std::min(limit, std::max<std::size_t>(4096, 2 * got)) + 1);
         const ssize_t part = ::read(fd.get(), found.text.data() + got, found.text.size() - got);
         if (part < 0) {
             if (errno == EINTR)

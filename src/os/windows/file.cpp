@@ -111,7 +111,7 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     while (got <= limit) {
         // Grown as it fills, so that a high limit costs nothing for a short file.
         if (got == found.text.size())
-            found.text.resize(std::min(limit + 1, std::max<std::size_t>(4096, 2 * got)));
+            found.text.resize(std::min(limit, std::max<std::size_t>(4096, 2 * got)) + 1);
         DWORD part = 0;
         const std::size_t room = std::min<std::size_t>(found.text.size() - got, 1u << 30);
         if (!ReadFile(file.get(), found.text.data() + got, static_cast<DWORD>(room), &part,
