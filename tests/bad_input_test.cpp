@@ -125,6 +125,14 @@ std::vector<Fault> faults() {
                          fs::resize_file(d / "assets/bottom.bmp", gfx::max_bmp_bytes + 1);
                      },
                      "longer than"});
+    // The font is held in memory whole while the game runs.
+    table.push_back({"font_longer_than_any_font", "font.ttf",
+                     [](const fs::path& d) {
+                         fs::remove(d / "font.ttf");
+                         write_file(d / "font.ttf", "");
+                         fs::resize_file(d / "font.ttf", gfx::max_font_bytes + 1);
+                     },
+                     "longer than"});
     table.push_back({"font_is_a_fifo", "font.ttf", replace_with("font.ttf", fifo),
                      "not a regular file (a FIFO)"});
     table.push_back({"font_links_to_dev_zero", "font.ttf",

@@ -193,12 +193,12 @@ TEST_F(Best_score_file, directory_in_place_of_the_file_is_reported_and_left_alon
     std::optional<Best_score> score;
     ASSERT_NO_THROW(score.emplace(file, log));
     EXPECT_EQ(score->value, 0);
-    expect_one_line_about(std::strerror(EISDIR));
+    expect_one_line_about("a directory");
 
     log.str("");
     EXPECT_NO_THROW(score->update(7));
     EXPECT_EQ(score->value, 7);
-    expect_one_line_about(std::strerror(EISDIR));
+    expect_one_line_about("a directory");
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
 }
@@ -380,14 +380,14 @@ TEST_F(Best_score_file, what_is_not_a_regular_file_is_left_as_it_is) {
              fs::create_directory(f.parent_path() / "elsewhere");
              fs::create_symlink("elsewhere", f);
          },
-         "Is a directory", "will be saved there"},
+         "a directory", "will be saved there"},
         {"link to nothing", [](const fs::path& f) { fs::create_symlink("missing/best.txt", f); },
          "", "a link to a missing file"},
         {"link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
          std::strerror(ELOOP), ""},
         // Links on procfs give their length as 0; this one leads to the working directory.
         {"link to /proc/self/cwd",
-         [](const fs::path& f) { fs::create_symlink("/proc/self/cwd", f); }, "Is a directory",
+         [](const fs::path& f) { fs::create_symlink("/proc/self/cwd", f); }, "a directory",
          "will be saved there"},
         // A file of procfs gives its size as 0 too, and holds far more than a best score.
         {"link to /proc/self/status",

@@ -1,5 +1,5 @@
 #include "app/locations.h"
-#include "os/linux/xdg.h"
+#include "os/xdg/xdg.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -57,11 +58,14 @@ protected:
 TEST_F(Os_file, reads_a_regular_file_up_to_one_byte_past_the_limit_and_tells_the_rest_apart) {
     struct Case {
         const char* name;
-        const char* path;
+        fs::path path;
         os::Found_file::Kind kind;
         const char* text;
     };
     const Case cases[] = {
+        // As a player's folder may be named: Windows takes such a name only in its wide calls.
+        {"in_a_folder_named_in_utf8", fs::path(u8"Spiele \u00c4\u00d6\u00dc") / "short.txt",
+         os::Found_file::regular, "12"},
         {"missing", "none.txt", os::Found_file::missing, ""},
         {"through_a_file", "short.txt/x", os::Found_file::missing, ""},
         {"in_a_missing_directory", "no/such.txt", os::Found_file::missing, ""},
@@ -78,12 +82,38 @@ TEST_F(Os_file, reads_a_regular_file_up_to_one_byte_past_the_limit_and_tells_the
     write(dir / "eight.txt", "12345678");
     write(dir / "nine.txt", "123456789");
     write(dir / "long.txt", "123456789" + std::string(1000, 'x'));
+    fs::create_directory(dir / fs::path(u8"Spiele \u00c4\u00d6\u00dc"));
+    write(dir / fs::path(u8"Spiele \u00c4\u00d6\u00dc") / "short.txt", "12");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const os::Found_file found = os::read_regular_file(dir / c.path, 8);
         EXPECT_EQ(found.kind, c.kind);
         EXPECT_EQ(found.text, c.text);
-        EXPECT_EQ(found.what, c.kind == os::Found_file::not_regular ? "Is a directory" : "");
+        EXPECT_EQ(found.what, c.kind == os::Found_file::not_regular ? "a directory" : "");
+    }
+}
+
+TEST_F(Os_file, reads_a_long_file_whole_however_high_the_limit) {
+    std::string bytes(300'000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    write(dir / "long.bin", bytes);
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::size_t read;
+    };
+    // The last limit is far more than any memory: only what the file holds may be set aside.
+    const Case cases[] = {
+        {"at_its_length", bytes.size(), bytes.size()},
+        {"two_short_of_it", bytes.size() - 2, bytes.size() - 1},
+        {"beyond_any_memory", std::size_t{1} << 50, bytes.size()},
+        {"the_largest_of_all", std::numeric_limits<std::size_t>::max(), bytes.size()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const os::Found_file found = os::read_regular_file(dir / "long.bin", c.limit);
+        ASSERT_EQ(found.kind, os::Found_file::regular);
+        EXPECT_TRUE(found.text == bytes.substr(0, c.read)) << found.text.size() << " bytes read";
     }
 }
 

@@ -45,26 +45,29 @@ std::string best_score_line() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto stop = [](int status, const std::string& why) {
+        os::tell_player(os::Said::error, "updraft: " + why + "\n");
+        return status;
+    };
     // The one argument understood is --help or --version, and alone.
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (i > 1 || (argument != "--help" && argument != "--version")) {
-            std::cerr << "updraft: unknown argument '" << argument << "' (try 'updraft --help')\n";
-            return 2;
+            return stop(2,
+                        "unknown argument '" + std::string(argument) + "' (try 'updraft --help')");
         }
     }
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::cout << usage << '\n' << best_score_line();
+        os::tell_player(os::Said::asked_for, std::string(usage) + '\n' + best_score_line());
         return 0;
     }
     if (argc == 2) {
-        std::cout << "updraft " UPDRAFT_VERSION "\n";
+        os::tell_player(os::Said::asked_for, "updraft " UPDRAFT_VERSION "\n");
         return 0;
     }
     // Before SDL opens anything.
     if (const std::string problem = os::secure_standard_streams(); !problem.empty()) {
-        std::cerr << "updraft: " << problem << '\n';
-        return 1;
+        return stop(1, problem);
     }
     try {
         const obstacles::Constants constants;
@@ -91,7 +94,6 @@ int main(int argc, char** argv) {
                          [&settings](bool on) { settings.set("sound", on ? "on" : "off"); });
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << "updraft: " << error.what() << '\n';
-        return 1;
+        return stop(1, error.what());
     }
 }

@@ -1,40 +1,21 @@
 #include "gfx/load_error.h"
 
-#include <filesystem>
-#include <system_error>
+#include "os/file.h"
 
 namespace gfx {
 
-namespace {
-
-std::string kind_of(std::filesystem::file_type type) {
-    using std::filesystem::file_type;
-    switch (type) {
-    case file_type::directory:
-        return "a directory";
-    case file_type::fifo:
-        return "a FIFO";
-    case file_type::block:
-    case file_type::character:
-        return "a device";
-    case file_type::socket:
-        return "a socket";
-    default:
-        return "an unknown kind of file";
+std::string read_file(const std::filesystem::path& path, std::size_t limit) {
+    os::Found_file found = os::read_regular_file(path, limit);
+    switch (found.kind) {
+    case os::Found_file::missing:
+    case os::Found_file::unreadable:
+        throw Load_error(path.string() + ": cannot open (" + found.error.message() + ")");
+    case os::Found_file::not_regular:
+        throw Load_error(path.string() + ": not a regular file (" + std::string(found.what) + ")");
+    case os::Found_file::regular:
+        break;
     }
-}
-
-} // namespace
-
-void expect_regular_file(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) {
-        throw Load_error(path + ": cannot open (" + error.message() + ")");
-    }
-    if (status.type() != std::filesystem::file_type::regular) {
-        throw Load_error(path + ": not a regular file (" + kind_of(status.type()) + ")");
-    }
+    return std::move(found.text);
 }
 
 } // namespace gfx

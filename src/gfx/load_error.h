@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -12,10 +14,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws Load_error naming `path` unless it leads, directly or through links, to a regular file:
-// opening a FIFO waits for a writer, and a device may never end. The check is by name, so a FIFO
-// put there between it and the open still blocks; only someone who may change the game's own
-// files could do that.
-void expect_regular_file(const std::string& path);
+// What `path` holds, read whole if it is no longer than `limit` bytes; one byte more when it is
+// longer, so that the caller can say so. Only a regular file is read, as a FIFO would wait for a
+// writer and a device may never end. Throws Load_error naming the file.
+std::string read_file(const std::filesystem::path& path, std::size_t limit);
 
 } // namespace gfx

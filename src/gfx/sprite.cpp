@@ -4,13 +4,8 @@
 #include "gfx/pixel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
-#include <vector>
 
 namespace gfx {
 
@@ -88,27 +83,13 @@ Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,
     return Sprite(std::move(converted));
 }
 
-Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format) {
-    expect_regular_file(path);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw Load_error(path + ": cannot open (" + std::strerror(errno) + ")");
+Sprite read_bmp(const std::filesystem::path& path, const SDL_PixelFormat& format) {
+    const std::string bytes = read_file(path, max_bmp_bytes);
+    if (bytes.size() > max_bmp_bytes) {
+        throw Load_error(path.string() + ": longer than the " + std::to_string(max_bmp_bytes) +
+                         " bytes of the largest image the game reads");
     }
-    // In parts, so that a file longer than any image is never read, or held, whole.
-    std::vector<char> chars;
-    std::vector<char> part(1 << 16);
-    while (file.read(part.data(), static_cast<std::streamsize>(part.size())) || file.gcount() > 0) {
-        chars.insert(chars.end(), part.begin(), part.begin() + file.gcount());
-        if (chars.size() > max_bmp_bytes) {
-            throw Load_error(path + ": longer than the " + std::to_string(max_bmp_bytes) +
-                             " bytes of the largest image the game reads");
-        }
-    }
-    if (file.bad()) {
-        throw Load_error(path + ": cannot read (" + std::strerror(errno) + ")");
-    }
-    auto bytes = std::as_bytes(std::span<const char>(chars));
-    return decode_bmp(bytes, path, format);
+    return decode_bmp(std::as_bytes(std::span(bytes)), path.string(), format);
 }
 
 SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {

@@ -4,6 +4,7 @@
 #include "gfx/sdl_handles.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ Sprite decode_bmp(std::span<const std::byte> bytes, const std::string& name,
                   const SDL_PixelFormat& format);
 
 // Reads a BMP file and converts it to `format`. Throws Load_error naming the file.
-Sprite read_bmp(const std::string& path, const SDL_PixelFormat& format);
+Sprite read_bmp(const std::filesystem::path& path, const SDL_PixelFormat& format);
 
 // Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
 // returns the place it was given, unclipped.

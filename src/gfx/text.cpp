@@ -3,23 +3,25 @@
 #include "gfx/load_error.h"
 #include "gfx/sprite.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 namespace gfx {
 
-Font::Font(const std::string& path, int size) {
+Font::Font(const std::filesystem::path& path, int size) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         throw Load_error(std::string("cannot start the text renderer: ") + TTF_GetError());
     }
-    expect_regular_file(path);
-    if (!std::ifstream(path, std::ios::binary)) {
-        throw Load_error(path + ": cannot open (" + std::strerror(errno) + ")");
+    // Read here rather than opened by name, so that every file the game reads goes through the
+    // same checks, and the name reaches the system as the system wants it.
+    bytes_ = std::make_unique<std::string>(read_file(path, max_font_bytes));
+    if (bytes_->size() > max_font_bytes) {
+        throw Load_error(path.string() + ": longer than the " + std::to_string(max_font_bytes) +
+                         " bytes of the largest font the game reads");
     }
-    font_.reset(TTF_OpenFont(path.c_str(), size));
+    // Kept as long as the game runs: without the room the read grew into.
+    bytes_->shrink_to_fit();
+    font_.reset(TTF_OpenFontRW(SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size())),
+                               1, size));
     if (!font_) {
-        throw Load_error(path + ": not a readable TrueType font (" + TTF_GetError() + ")");
+        throw Load_error(path.string() + ": not a readable TrueType font (" + TTF_GetError() + ")");
     }
 }
 

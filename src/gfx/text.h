@@ -3,21 +3,29 @@
 #include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace gfx {
+
+// No font the game takes comes near this size; a longer file would only be held in memory.
+inline constexpr std::size_t max_font_bytes = std::size_t{32} << 20;
 
 // A TrueType font at one size. Starts the text renderer if it is not running yet.
 class Font {
 public:
     Font() = default;
     // Throws Load_error naming the file.
-    Font(const std::string& path, int size);
+    Font(const std::filesystem::path& path, int size);
 
     TTF_Font* get() const { return font_.get(); }
 
 private:
+    // The open font reads from these bytes: declared first, they are freed last.
+    std::unique_ptr<std::string> bytes_;
     Font_ptr font_;
 };
 

@@ -27,7 +27,7 @@ public:
     Loader(const SDL_PixelFormat& format, Drawing drawing, const std::filesystem::path& directory)
         : format_(format), drawing_(drawing), directory_(directory) {}
 
-    std::string in_directory(const std::string& path) const { return (directory_ / path).string(); }
+    std::filesystem::path in_directory(const std::string& path) const { return directory_ / path; }
 
     gfx::Sprite plain(const std::string& path) const {
         return gfx::read_bmp(in_directory(path), format_);
@@ -43,7 +43,7 @@ public:
     Solid_sprite solid(gfx::Sprite sprite, const std::string& path) const {
         gfx::Mask mask = gfx::Mask::from_sprite(sprite);
         encode(sprite);
-        return {std::move(sprite), std::move(mask), in_directory(path)};
+        return {std::move(sprite), std::move(mask), in_directory(path).string()};
     }
 
     void encode(gfx::Sprite& sprite) const {
@@ -95,11 +95,11 @@ gfx::Sprite draw_mark(const std::array<const char*, 11>& rows, const SDL_PixelFo
 
 } // namespace
 
-void check_beam_height(const gfx::Sprite& beam, const std::string& path) {
+void check_beam_height(const gfx::Sprite& beam, const std::filesystem::path& path) {
     if (beam.height() > max_beam_height) {
-        throw gfx::Load_error(path + ": the beam image is " + std::to_string(beam.height()) +
-                              " pixels tall, at most " + std::to_string(max_beam_height) +
-                              " fit between the margins");
+        throw gfx::Load_error(path.string() + ": the beam image is " +
+                              std::to_string(beam.height()) + " pixels tall, at most " +
+                              std::to_string(max_beam_height) + " fit between the margins");
     }
 }
 

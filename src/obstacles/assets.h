@@ -55,7 +55,7 @@ inline constexpr const char* icon_path = "icon.bmp";
 const std::array<std::string, 16>& asset_paths();
 
 // Throws gfx::Load_error naming `path` if a beam this tall would not fit between the margins.
-void check_beam_height(const gfx::Sprite& beam, const std::string& path);
+void check_beam_height(const gfx::Sprite& beam, const std::filesystem::path& path);
 
 // Loads every asset from `directory` (the working directory when empty), converted to `format`.
 // Throws gfx::Load_error naming the first file that is missing or unusable.

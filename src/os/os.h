@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-// What differs from one operating system to the next, behind the same calls on each: one source
-// file per system under os/ defines them (os/linux/os.cpp, os/windows/os.cpp, os/web/os.cpp for
-// the web page).
+// What differs from one operating system to the next, behind the same calls on each. Each
+// system's folder under os/ defines its own (linux/, windows/, web/ for the web page); what some
+// of them share has a folder named for what it holds (posix/, xdg/, std/), and
+// os/CMakeLists.txt says which system builds which.
 namespace os {
 
 // The running game's executable, every symbolic link resolved; throws std::runtime_error, naming
@@ -30,6 +32,13 @@ void sleep_for(double seconds);
 
 // Gives whatever else waits for the processor (in a browser, the page) its turn, briefly.
 void yield();
+
+// What the game says to the player itself: the usage and version asked for, or the one line
+// saying why it stops. Where a program started from the desktop has no stream that anyone
+// reads (Windows), the parent's console takes the text when there is one, and a box of the
+// system's shows it when there is none; an error is shown in a box there in any case.
+enum class Said { asked_for, error };
+void tell_player(Said said, std::string_view text);
 
 // Why no window can be shown at all, in words, when the system tells before anything is tried
 // (no display named); nothing otherwise.

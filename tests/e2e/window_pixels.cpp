@@ -66,7 +66,10 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
             };
             if (!same(image->red_mask, want.r) || !same(image->green_mask, want.g) ||
                 !same(image->blue_mask, want.b)) {
-                found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
+                // In parts: GCC 12 at -O3 takes one such expression for an overlapping copy.
+                std::string place = "(";
+                place.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+                found = place;
                 break;
             }
         }

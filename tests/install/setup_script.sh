@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/setup with stand-ins for dpkg-query, apt-get and sudo: which packages count as there,
-# and a package manager held by another program, which it waits for, saying so once.
+# a package manager held by another program, which it waits for, saying so once, and the file of
+# Debian sources it adds in an apt directory of its own.
 #
 # usage: setup_script.sh REPO
 set -euo pipefail
@@ -30,11 +31,12 @@ printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
 chmod +x "$bin"/*
 : >"$work/lock"
 
+mkdir -p "$work/etc-apt/sources.list.d"
 setup() {
     rm -f "$work/apt"
     status=0
-    PATH="$bin:$PATH" UPDRAFT_SETUP_LOCKS="$work/lock" bash "$repo/scripts/setup" \
-        >"$work/out" 2>"$work/err" || status=$?
+    PATH="$bin:$PATH" UPDRAFT_SETUP_LOCKS="$work/lock" UPDRAFT_SETUP_APT_DIR="$work/etc-apt" \
+        bash "$repo/scripts/setup" "$@" >"$work/out" 2>"$work/err" || status=$?
 }
 
 # Installed, also with its triggers still to run: nothing to install.
@@ -77,5 +79,38 @@ grep -q "^setup: another program is using the package manager; waiting for it" "
     fail "held lock: $(cat "$work/err")"
 [ "$(grep -c '^free ' "$work/apt")" -eq 2 ] || fail "held lock: apt-get ran while it was held: $(cat "$work/apt")"
 grep -q -- "-o DPkg::Lock::Timeout=[1-9]" "$work/apt" || fail "held lock: apt-get does not wait itself"
+
+# The libraries' sources, for --windows and --web: every deb entry again as deb-src, from the
+# deb822 file or from a one-line sources.list; with neither, one line says so and no file is left
+# behind to stop a later run that has them.
+printf 'install ok installed' >"$work/status"
+: >"$work/missing"
+added="$work/etc-apt/sources.list.d/updraft-sources.sources"
+deb822="$work/etc-apt/sources.list.d/debian.sources"
+one_line='deb [arch=amd64 signed-by=/keys/a.gpg] http://archive.invalid/old bookworm main contrib'
+while IFS='|' read -r name deb822_there list_there before want; do
+    rm -f "$added" "$deb822" "$work/etc-apt/sources.list"
+    [ "$deb822_there" = no ] ||
+        printf 'Types: deb\nURIs: http://archive.invalid/debian\nSuites: bookworm\nComponents: main\n' >"$deb822"
+    [ "$list_there" = no ] || echo "$one_line" >"$work/etc-apt/sources.list"
+    [ "$before" = none ] || printf '%s' "$before" >"$added"
+    setup --windows
+    if [ -z "$want" ]; then
+        [ "$status" -ne 0 ] || fail "$name: exit status 0"
+        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^setup: no deb entries' "$work/err" ||
+            fail "$name: said $(cat "$work/err")"
+        [ ! -e "$added" ] || fail "$name: left $added"
+        continue
+    fi
+    [ "$status" -eq 0 ] || fail "$name: exit status $status: $(cat "$work/err")"
+    [ "$(grep -c '^Types: deb-src$' "$added" 2>/dev/null)" = 1 ] && grep -qF "$want" "$added" ||
+        fail "$name: $added holds: $(cat "$added" 2>/dev/null)"
+    grep -q 'update' "$work/apt" 2>/dev/null || fail "$name: no apt-get update after adding sources"
+done <<'TABLE'
+deb822|yes|no|none|URIs: http://archive.invalid/debian
+one_line|no|yes|none|Signed-By: /keys/a.gpg
+neither|no|no|none|
+empty_file_left_before|yes|no||Suites: bookworm
+TABLE
 
 finish

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The Windows build under wine, on a private Xvfb with openbox as its window manager, in a fresh
-# wine prefix: the OS layer's test program; the game from the zip's folder shows the very title
-# frame the Linux build shows, a tap of SPACE starts a game that ends by itself, the game-over
-# screen shows, the best score is in the prefix's AppData as bare digits, its effects are heard
-# in the file SDL's disk audio driver writes, a tap of Z goes back to the title and the window's
-# close exits 0;
-# then the installer run silently installs, the installed shortcut's target shows the same title
-# frame with no sound device at all, saying so in one line, and closes with status 0, and the
-# silent uninstall takes away every file it put down and
-# keeps the best score.
+# wine prefix: the OS layer's test program; the zip unpacked into a folder named 'Spiele ÄÖÜ':
+# without its data the game says why in a box, with no standard output --version comes in a box,
+# and --help is printed; the game from there shows the very title frame the Linux build shows, a
+# tap of SPACE starts a game that ends by itself, the game-over screen shows, the best score is in
+# the prefix's AppData as bare digits, its effects are heard in the file SDL's disk audio driver
+# writes, a tap of Z goes back to the title and the window's close exits 0; then the installer run
+# silently installs, the installed shortcut's target shows the same title frame with no sound
+# device at all, saying so in one line, and closes with status 0, and the silent uninstall takes
+# away every file it put down and keeps the best score; last, the same install into a folder named
+# 'Spiele ÄÖÜ' (/D=) and its uninstall.
 #
 # usage: under_wine.sh WINDOWS_BUILD LINUX_GAME WM_CLOSE SHOTS_DIR
 set -euo pipefail
@@ -42,6 +43,8 @@ game_pids+=($!)
 # Wine's ALSA driver is off: with no sound card it writes lines of its own at every open.
 export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d;winealsa.drv=d"
 export WINEDEBUG=-all XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
+# Wine reads the file names it is given in the locale's encoding: UTF-8, as the folders below.
+export LC_ALL=C.UTF-8
 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a wine prefix"
 /usr/lib/wine/wineserver -w
 # The processes the tests start run under a wineserver that ends with them.
@@ -61,12 +64,68 @@ wait_for 10 "the Linux build's title screen" title_shown
 cp "$work/title.png" "$work/linux_title.png"
 close_game
 
-# --- the game from the zip's folder.
+# --- the game from the zip, unpacked into a folder whose name Windows' narrow calls cannot take.
+unpacked="$user_dir/Spiele ÄÖÜ"
+mkdir -p "$unpacked"
+unzip -q "$windows_build/dist/updraft-$version-windows-x64.zip" -d "$unpacked"
+unpacked="$unpacked/updraft-$version-windows-x64"
+
+# What the player would not see otherwise comes in a box of its own, while the game waits: with
+# no data, the line saying why, and the version asked for with no stream to print it on. The
+# box's close ends the game with STATUS.
+box_shown() {
+    local id width
+    for id in $(xdotool search --onlyvisible --pid "$game_pid" --name '^Updraft$' 2>/dev/null); do
+        # Wine may take a window away as it is asked about it.
+        width=$(xdotool getwindowgeometry "$id" 2>/dev/null |
+            sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') || continue
+        if [ -n "$width" ] && [ "$width" -lt 400 ]; then
+            window=$id
+            return 0
+        fi
+    done
+    return 1
+}
+box_closes() {
+    local status=$1 what=$2
+    wait_for 20 "$what: a box narrower than the game's window" box_shown
+    sleep 1
+    kill -0 "$game_pid" 2>/dev/null || fail "$what: the game did not wait for its box"
+    "$wm_close" "$window" || fail "$what: could not close the box"
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$what: the game still runs 10 s after its box closed"
+    local got=0
+    wait "$game_pid" || got=$?
+    game_pid=
+    [ "$got" -eq "$status" ] || fail "$what: exit status $got, not $status"
+}
+start_with() {
+    (cd "$work/game" && exec "${wine_game[@]}" "$unpacked/updraft.exe" "$@") &
+    game_pid=$!
+    game_pids+=("$game_pid")
+}
+mv "$unpacked/data" "$unpacked/data.away"
+start_with 2>"$game_err"
+box_closes 1 "the game without its data"
+grep -qF 'data\assets/edge_pavement.bmp: cannot open' "$game_err" ||
+    fail "the game without its data said: $(cat "$game_err")"
+mv "$unpacked/data.away" "$unpacked/data"
+start_with --version >&- 2>"$game_err"
+box_closes 0 "--version with no standard output"
+# Where there is a stream, the text goes there, and no box waits for anyone.
+timeout 20 "$wine" "$unpacked/updraft.exe" --help >"$work/help" 2>"$game_err" ||
+    fail "--help failed or waited (status $?)"
+grep -q '^Usage: updraft' "$work/help" || fail "--help printed: $(cat "$work/help")"
+grep -qF 'Roaming\Updraft\best_score.txt' "$work/help" || fail "--help names no best score file"
+
 best_file="$user_dir/AppData/Roaming/Updraft/best_score.txt"
 mkdir -p "${best_file%/*}"
 # Lower than any score, so that the game's score, 0 or more, is written at its end.
 printf -- '-1' >"$best_file"
-game="$stage/updraft.exe"
+game="$unpacked/updraft.exe"
 # The game's sound into a file, by SDL's disk driver; Z: is the Linux root under wine.
 sound_file="$work/wine-sound.raw"
 start_game "$work/game" env SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=Z:${sound_file//\//\\}" \
@@ -125,4 +184,21 @@ said=$(cat "$game_err")
 [ ! -e "$installed" ] || fail "the uninstaller left $(listing "$installed" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
 [ "$(cat "$best_file")" = "$best" ] || fail "the uninstaller took the best score"
+
+# --- installed where the player chooses (/D=), into a folder named as a player may name it.
+installed="$user_dir/Spiele ÄÖÜ/Updraft"
+# /D= is taken only unquoted, as the last word of the command line: through cmd, which passes
+# the line on as it stands, where wine would quote a word with spaces.
+"$wine" cmd /c "$("$wine" winepath -w "$setup") /S /D=C:\\users\\$(id -un)\\Spiele ÄÖÜ\\Updraft" ||
+    fail "the installer with /D= failed"
+/usr/lib/wine/wineserver -w
+[ "$(listing "$installed")" = "$( (listing "$stage"; echo ./uninstall.exe) | sort)" ] ||
+    fail "the installer with /D= put down other files than the zip's"
+game="$installed/updraft.exe"
+start_game "$work/game" "${wine_game[@]}"
+wait_for 20 "the game's title screen, installed with /D=" title_shown
+close_game
+"$wine" "$installed/uninstall.exe" /S || fail "the uninstaller of the game installed with /D= failed"
+/usr/lib/wine/wineserver -w
+[ ! -e "$installed" ] || fail "the uninstaller left $(listing "$installed" | tr '\n' ' ')"
 echo "wine: ok; screenshots in $shots"

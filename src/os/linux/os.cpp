@@ -1,7 +1,7 @@
 #include "os/os.h"
 
-#include "os/linux/xdg.h"
 #include "os/posix/standard_fds.h"
+#include "os/xdg/xdg.h"
 
 #include <cerrno>
 #include <cstdlib>

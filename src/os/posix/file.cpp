@@ -1,5 +1,6 @@
 #include "os/file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -44,7 +45,7 @@ private:
 
 std::string_view kind_of(mode_t mode) {
     if (S_ISDIR(mode))
-        return "Is a directory";
+        return "a directory";
     if (S_ISFIFO(mode))
         return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -118,9 +119,11 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     found.mode = status.st_mode & 07777;
     found.owner = status.st_uid;
     found.group = status.st_gid;
-    found.text.resize(limit + 1);
     std::size_t got = 0;
-    while (got < found.text.size()) {
+    while (got <= limit) {
+        // Grown as it fills, so that a high limit costs nothing for a short file.
+        if (got == found.text.size())
+            found.text.resize(std::min(limit, std::max<std::size_t>(4096, 2 * got)) + 1);
         const ssize_t part = ::read(fd.get(), found.text.data() + got, found.text.size() - got);
         if (part < 0) {
             if (errno == EINTR)

@@ -1,6 +1,6 @@
 #include "os/os.h"
 
-#include "os/linux/xdg.h"
+#include "os/xdg/xdg.h"
 
 #include <cmath>
 

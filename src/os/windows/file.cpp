@@ -1,5 +1,8 @@
 #include "os/file.h"
 
+#include "os/windows/utf8.h"
+
+#include <algorithm>
 #include <string>
 
 #include <windows.h>
@@ -14,13 +17,14 @@ class Windows_category : public std::error_category {
 public:
     const char* name() const noexcept override { return "windows"; }
     std::string message(int code) const override {
-        char* text = nullptr;
-        const DWORD length = FormatMessageA(
+        // In UTF-8, as every other text of the game, whatever the system's code page.
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(
             FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                 FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
         std::string message =
-            length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+            length > 0 ? utf8(std::wstring_view(text, length)) : "error " + std::to_string(code);
         LocalFree(text);
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                     message.back() == '.' || message.back() == ' '))
@@ -85,7 +89,7 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return failed_read(GetLastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return not_regular("Is a directory");
+        return not_regular("a directory");
     // Opens what a link leads to; others may go on reading, writing or replacing it meanwhile.
     Handle file(CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -99,16 +103,19 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     if (!GetFileInformationByHandle(file.get(), &information))
         return failed_read(GetLastError());
     if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return not_regular("Is a directory");
+        return not_regular("a directory");
     Found_file found;
     found.kind = Found_file::regular;
     found.mode = information.dwFileAttributes;
-    found.text.resize(limit + 1);
     std::size_t got = 0;
-    while (got < found.text.size()) {
+    while (got <= limit) {
+        // Grown as it fills, so that a high limit costs nothing for a short file.
+        if (got == found.text.size())
+            found.text.resize(std::min(limit, std::max<std::size_t>(4096, 2 * got)) + 1);
         DWORD part = 0;
-        if (!ReadFile(file.get(), found.text.data() + got,
-                      static_cast<DWORD>(found.text.size() - got), &part, nullptr))
+        const std::size_t room = std::min<std::size_t>(found.text.size() - got, 1u << 30);
+        if (!ReadFile(file.get(), found.text.data() + got, static_cast<DWORD>(room), &part,
+                      nullptr))
             return failed_read(GetLastError());
         if (part == 0)
             break;

@@ -1,7 +1,10 @@
 #include "os/os.h"
 
+#include "os/windows/utf8.h"
+
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <windows.h>
@@ -54,6 +57,54 @@ std::string secure_standard_streams() {
 
 void wake_sleeps_on_time() {
     // SDL already asks for a 1 ms timer resolution (SDL_HINT_TIMER_RESOLUTION) while it runs.
+}
+
+namespace {
+
+bool is_open(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Writes to a console as text, whatever its code page; to a file or a pipe as the UTF-8 bytes.
+bool write_to(HANDLE handle, std::string_view text) {
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = utf16(text);
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                             nullptr) != 0;
+    }
+    return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
+} // namespace
+
+void tell_player(Said said, std::string_view text) {
+    // Started from a console, a GUI program is given none of its handles: it may join its
+    // parent's console, where the prompt has already come back, which is still where the player
+    // looks.
+    HANDLE stream = GetStdHandle(said == Said::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE console = INVALID_HANDLE_VALUE;
+    if (!is_open(stream) &&
+        (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED)) {
+        console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+        stream = console;
+    }
+    const bool written = is_open(stream) && write_to(stream, text);
+    if (console != INVALID_HANDLE_VALUE)
+        CloseHandle(console);
+    // Started from the desktop, nothing of that is seen; a player who does not look at a console
+    // must still learn why the game did not start.
+    if (!written || said == Said::error) {
+        std::string_view line = text;
+        while (!line.empty() && line.back() == '\n')
+            line.remove_suffix(1);
+        MessageBoxW(nullptr, utf16(line).c_str(), L"Updraft",
+                    MB_OK | MB_SETFOREGROUND |
+                        (said == Said::error ? MB_ICONERROR : MB_ICONINFORMATION));
+    }
 }
 
 std::string missing_display() {

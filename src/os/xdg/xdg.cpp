@@ -1,4 +1,4 @@
-#include "os/linux/xdg.h"
+#include "os/xdg/xdg.h"
 
 #include <cstdlib>
 #include <vector>

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-// The sleeps of the systems whose threads the kernel puts to sleep: Linux and Windows.
+// The sleeps of the systems whose threads the kernel puts to sleep: Linux and Windows (a
+// browser has one thread, which must not sleep).
 namespace os {
 
 void sleep_for(double seconds) {
