@@ -74,7 +74,7 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         throw Platform_error(message);
     }
     window_.reset(SDL_CreateWindow("Updraft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width, height, 0));
+                                   width, height, SDL_WINDOW_RESIZABLE));
     if (!window_ || !SDL_GetWindowSurface(window_.get())) {
         const std::string why = SDL_GetError();
         const std::string message =
@@ -87,6 +87,8 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    // Smaller than half the picture's size, its text would be hard to read.
+    SDL_SetWindowMinimumSize(window_.get(), width / 2, height / 2);
     std::string news;
     presenter_ = X11_presenter::open(window_.get(), width, height, news);
     if (!news.empty()) {
@@ -221,7 +223,8 @@ SDL_Surface* Sdl_platform::surface() {
         return window;
     }
     if (!picture_ || picture_->format->format != window->format->format) {
-        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(), 32,
+        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(),
+                                                      window->format->BitsPerPixel,
                                                       window->format->format));
         if (!picture_) {
             throw Platform_error(std::string("cannot make the picture for a resized window: ") +
@@ -244,15 +247,56 @@ void Sdl_platform::present(const gfx::Damage& damage) {
         return;
     }
     SDL_Surface* window = window_surface();
+    if (!picture_) {
+        present_same_size(damage, *window);
+        return;
+    }
+    if (view_.window_w() != window->w || view_.window_h() != window->h) {
+        view_ = gfx::Scaled_view(window_.width(), window_.height(), window->w, window->h);
+        whole_ = true;
+    }
+    rects_.clear();
     if (whole_ || damage.whole()) {
-        if (picture_) {
-            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-            SDL_BlitSurface(picture_.get(), nullptr, window, nullptr);
+        const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+        for (const SDL_Rect& bar : view_.bars()) {
+            SDL_FillRect(window, &bar, black);
         }
+        rects_.push_back(view_.shown());
+    } else {
+        for (const SDL_Rect& rect : damage.rects()) {
+            const SDL_Rect inside = view_.window_rect(rect);
+            if (inside.w > 0 && inside.h > 0) {
+                rects_.push_back(inside);
+            }
+        }
+        if (rects_.empty()) {
+            return;
+        }
+    }
+    SDL_LockSurface(window);
+    auto* pixels = static_cast<char*>(window->pixels);
+    for (const SDL_Rect& r : rects_) {
+        view_.scale(*picture_, r,
+                    pixels + static_cast<std::ptrdiff_t>(r.y) * window->pitch +
+                        static_cast<std::ptrdiff_t>(r.x) * window->format->BytesPerPixel,
+                    window->pitch);
+    }
+    SDL_UnlockSurface(window);
+    if (whole_ || damage.whole()) {
         whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
         return;
     }
-    const SDL_Rect bounds{0, 0, window->w, window->h};
+    whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
+                                          static_cast<int>(rects_.size())) != 0;
+}
+
+// The window's surface is the picture itself.
+void Sdl_platform::present_same_size(const gfx::Damage& damage, SDL_Surface& window) {
+    if (whole_ || damage.whole()) {
+        whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
+        return;
+    }
+    const SDL_Rect bounds{0, 0, window.w, window.h};
     rects_.clear();
     for (const SDL_Rect& rect : damage.rects()) {
         SDL_Rect inside;
@@ -262,11 +306,6 @@ void Sdl_platform::present(const gfx::Damage& damage) {
     }
     if (rects_.empty()) {
         return;
-    }
-    if (picture_) {
-        for (SDL_Rect rect : rects_) {
-            SDL_BlitSurface(picture_.get(), &rect, window, &rect);
-        }
     }
     whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
                                           static_cast<int>(rects_.size())) != 0;

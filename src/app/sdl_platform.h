@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 #include "gfx/sprite.h"
 #include "play/platform.h"
@@ -52,8 +53,8 @@ private:
 // parts of the frame, and all of it after any change of its size or surface or when the window
 // system asks for a redraw. In an X11 window the frames go through the server's shared memory
 // (X11_presenter); elsewhere, the frame is drawn on the window's surface while that has the
-// game's size, and when a window manager forces another size, on a picture of the game's own size
-// that is copied to the window's top-left, clipped.
+// game's size, and otherwise on a picture of the game's own size that is scaled into the window
+// (gfx::Scaled_view).
 class Sdl_platform : public play::Platform {
 public:
     explicit Sdl_platform(Sdl_window& window);
@@ -81,6 +82,7 @@ public:
 
 private:
     SDL_Surface* window_surface();
+    void present_same_size(const gfx::Damage& damage, SDL_Surface& window);
 
     Sdl_window& window_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the
@@ -96,8 +98,9 @@ private:
     bool hidden_ = false;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
-    // Otherwise, the game's picture while the window has another size.
+    // Otherwise, the game's picture while the window has another size, and how it is shown there.
     gfx::Surface_ptr picture_;
+    gfx::Scaled_view view_;
     std::vector<SDL_Rect> rects_;
 };
 

@@ -71,11 +71,11 @@ wait_for() {
 # Without -noreset the server resets each time its last client leaves, as every probe below
 # does, and drops a client still connecting then: on a busy machine that was the game, which
 # then failed to start with "x11 not available".
-# Set xvfb_depth for another depth, xvfb_options for more options and xvfb_run for a command that
-# runs Xvfb (given Xvfb's command line).
+# Set xvfb_depth for another depth, xvfb_screen for another size (WxH), xvfb_options for more
+# options and xvfb_run for a command that runs Xvfb (given Xvfb's command line).
 start_xvfb() {
     : >"$work/display"
-    ${xvfb_run:-} Xvfb -displayfd 9 -screen 0 "1024x768x${xvfb_depth:-24}" -nolisten tcp -noreset \
+    ${xvfb_run:-} Xvfb -displayfd 9 -screen 0 "${xvfb_screen:-1024x768}x${xvfb_depth:-24}" -nolisten tcp -noreset \
         ${xvfb_options:-} 9>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     display_known() { [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; }
