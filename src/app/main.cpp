@@ -6,6 +6,7 @@
 #include "obstacles/constants.h"
 #include "os/os.h"
 #include "play/time_step.h"
+#include "store/settings.h"
 
 #include <exception>
 #include <iostream>
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         const obstacles::Constants constants;
         const std::filesystem::path data = app::own_data_directory();
         const std::filesystem::path best_score = os::own_best_score_file(std::cerr);
-        app::Sdl_window window(constants.width_window, constants.height_window);
+        store::Settings settings(store::settings_file_beside(best_score));
+        app::Sdl_window window(constants.width_window, constants.height_window, &settings);
         // Everything the game draws is read and checked before the first frame, so a bad file
         // stops the game here, with its name, rather than in the middle of a wave.
         const obstacles::Assets assets =

@@ -1,7 +1,9 @@
 #include "app/sdl_platform.h"
 
+#include "app/window_size.h"
 #include "app/x11_presenter.h"
 #include "os/os.h"
+#include "store/settings.h"
 
 #include <algorithm>
 #include <iostream>
@@ -35,9 +37,21 @@ bool on_invisible_driver_unasked() {
     return (driver == "offscreen" || driver == "dummy") && !driver_asked_for(driver);
 }
 
+bool on_driver(std::string_view driver) {
+    const char* current = SDL_GetCurrentVideoDriver();
+    return current && current == driver;
+}
+
+// A page's canvas keeps its backing store in fullscreen, which the browser letterboxes; a
+// desktop window takes the display's size instead, and the picture is scaled to it.
+Uint32 fullscreen_flag() {
+    return on_driver("emscripten") ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 } // namespace
 
-Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
+Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
+    : width_(width), height_(height), settings_(settings) {
     // The window's class (X11) and app id (Wayland) are the application id, the name of the
     // desktop entry, so that a dock matches the window to its launcher. The environment can
     // still name another.
@@ -73,8 +87,33 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    const Size least{width / 2, height / 2};
+    Size size{width, height};
+    // Windows scales a window that does not say it knows the display's scale, blurring it; the
+    // game says so in its manifest, and so opens as large as the display's scale makes the
+    // picture's size.
+    float dpi = 0;
+    if (on_driver("windows") && SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 96) {
+        size = {static_cast<int>(width * dpi / 96), static_cast<int>(height * dpi / 96)};
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_) {
+        if (const auto kept = settings_->get("window")) {
+            size = size_from(*kept, least, {16384, 16384}).value_or(size);
+        }
+        // A page may go fullscreen only at the player's own key or click.
+        if (settings_->get("fullscreen") == "on" && !on_driver("emscripten")) {
+            flags |= fullscreen_flag();
+        }
+    }
+    SDL_Rect room{};
+    if (SDL_GetDisplayUsableBounds(0, &room) == 0) {
+        size = opening_size(size, {room.w, room.h}, least);
+    }
+    windowed_w_ = size.w;
+    windowed_h_ = size.h;
     window_.reset(SDL_CreateWindow("Updraft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width, height, SDL_WINDOW_RESIZABLE));
+                                   size.w, size.h, flags));
     if (!window_ || !SDL_GetWindowSurface(window_.get())) {
         const std::string why = SDL_GetError();
         const std::string message =
@@ -88,7 +127,9 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         throw Platform_error(message);
     }
     // Smaller than half the picture's size, its text would be hard to read.
-    SDL_SetWindowMinimumSize(window_.get(), width / 2, height / 2);
+    SDL_SetWindowMinimumSize(window_.get(), least.w, least.h);
+    saved_w_ = windowed_w_;
+    saved_h_ = windowed_h_;
     std::string news;
     presenter_ = X11_presenter::open(window_.get(), width, height, news);
     if (!news.empty()) {
@@ -97,6 +138,10 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
 }
 
 Sdl_window::~Sdl_window() {
+    // Once, at the end, rather than at every step of a drag.
+    if (settings_ && (windowed_w_ != saved_w_ || windowed_h_ != saved_h_)) {
+        settings_->set("window", text_of({windowed_w_, windowed_h_}));
+    }
     presenter_.reset();
     window_.reset();
     TTF_Quit();
@@ -110,6 +155,31 @@ SDL_Surface* Sdl_window::surface() const {
 void Sdl_window::end_presenter() {
     std::cerr << "updraft: presenting through SDL from now on: " << presenter_->failure() << '\n';
     presenter_.reset();
+}
+
+bool Sdl_window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & fullscreen_flag()) != 0;
+}
+
+void Sdl_window::toggle_fullscreen() {
+    const bool on = !fullscreen();
+    if (SDL_SetWindowFullscreen(window_.get(), on ? fullscreen_flag() : 0) != 0) {
+        std::cerr << "updraft: cannot " << (on ? "go fullscreen" : "leave fullscreen") << ": "
+                  << SDL_GetError() << '\n';
+        return;
+    }
+    if (settings_) {
+        settings_->set("fullscreen", on ? "on" : "off");
+    }
+}
+
+void Sdl_window::size_changed() {
+    // The size to open at next time is the window's own, not the display's or a maximised one.
+    if (SDL_GetWindowFlags(window_.get()) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) {
+        return;
+    }
+    SDL_GetWindowSize(window_.get(), &windowed_w_, &windowed_h_);
 }
 
 void Sdl_window::set_icon(const gfx::Sprite& icon) {
@@ -134,10 +204,19 @@ bool Sdl_platform::done_with_game() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
+        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                   (event.key.keysym.sym == SDLK_F11 || ((event.key.keysym.sym == SDLK_RETURN ||
+                                                          event.key.keysym.sym == SDLK_KP_ENTER) &&
+                                                         (event.key.keysym.mod & KMOD_ALT)))) {
+            window_.toggle_fullscreen();
+            whole_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             const Uint8 what = event.window.event;
             whole_ =
                 whole_ || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+            if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window_.size_changed();
+            }
             if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 focus_lost_ = what == SDL_WINDOWEVENT_FOCUS_LOST;
             } else if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_RESTORED ||
