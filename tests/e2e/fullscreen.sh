@@ -30,12 +30,7 @@ best_file=$XDG_DATA_HOME/updraft/best_score.txt
 mkdir -p "$XDG_DATA_HOME/updraft"
 echo -1 >"$best_file"
 
-size_is() { [ "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
 setting_is() { grep -qx "$1" "$settings" 2>/dev/null; }
-press() {
-    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard focus"
-    xdotool key "$1"
-}
 # The shot's picture, brought back to 1000 × 600, and the bars around it black.
 scaled_shot() { shoot "$1" && bars_black "$1" && picture_in "$1" "$2"; }
 

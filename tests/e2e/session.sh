@@ -129,6 +129,14 @@ wait_for_window() {
     wait_for 10 "a window named Updraft" window_shown
 }
 
+# The window is WxH, as the X server has it.
+size_is() { [ "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
+# F11, Alt+Return or another key, given to the window.
+press() {
+    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard focus"
+    xdotool key "$1"
+}
+
 rm -f "$shots"/*.png
 mkdir -p "$shots"
 shoot() { timeout 5 "$import" -window "$window" "$1"; }

@@ -2,7 +2,8 @@
 # The Windows build under wine, on a private Xvfb with openbox as its window manager, in a fresh
 # wine prefix: the OS layer's test program; the game from the zip's folder shows the very title
 # frame the Linux build shows, SPACE held starts a game that ends by itself, the game-over screen
-# shows, the best score is in the prefix's AppData as bare digits and the window's close exits 0;
+# shows, F11 makes it fullscreen and back, the best score is in the prefix's AppData as bare digits
+# and the window's close exits 0;
 # then the installer run silently installs, the installed shortcut's target shows the same title
 # frame and closes with status 0, and the silent uninstall takes away every file it put down and
 # keeps the best score.
@@ -71,7 +72,19 @@ start_a_game
 cp "$work/play.png" "$shots/play.png"
 game_ends_by_itself
 echo "wine: the game ended with a score of $best"
+# F11 there and back, the game-over screen shown again at its own size; the manifest says the
+# game scales its own picture, so that Windows does not stretch the window on a scaled display.
+grep -q PerMonitorV2 "$stage/updraft.exe" || fail "the executable's manifest does not declare PerMonitorV2"
+screen_size=$(xdpyinfo | awk '/dimensions:/ {print $2; exit}')
+press F11
+wait_for 10 "F11 to make the window fill the $screen_size screen under wine" size_is "$screen_size"
+shoot "$work/fullscreen.png" && cp "$work/fullscreen.png" "$shots/fullscreen.png"
+press F11
+wait_for 10 "F11 again to give back the 1000x600 window under wine" size_is 1000x600
+wait_for 10 "the game-over screen at 1000x600 again" game_over_shown
 close_game
+grep -qx fullscreen=off "${best_file%/*}/settings.txt" ||
+    fail "the settings do not say fullscreen=off: $(cat "${best_file%/*}/settings.txt" 2>&1)"
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
 
 # --- the installer, silently, for this user alone.
