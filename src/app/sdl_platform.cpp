@@ -42,12 +42,6 @@ bool on_driver(std::string_view driver) {
     return current && current == driver;
 }
 
-// A page's canvas keeps its backing store in fullscreen, which the browser letterboxes; a
-// desktop window takes the display's size instead, and the picture is scaled to it.
-Uint32 fullscreen_flag() {
-    return on_driver("emscripten") ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
-
 } // namespace
 
 Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
@@ -96,14 +90,17 @@ Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
     if (on_driver("windows") && SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 96) {
         size = {static_cast<int>(width * dpi / 96), static_cast<int>(height * dpi / 96)};
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings_) {
+    // A page sizes its canvas and makes it fullscreen itself, at the player's own key or click
+    // (a browser allows nothing else), keeping the canvas's 1000 × 600; SDL would resize a
+    // resizable canvas's backing store to the page's layout.
+    const bool page = on_driver("emscripten");
+    Uint32 flags = page ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_ && !page) {
         if (const auto kept = settings_->get("window")) {
             size = size_from(*kept, least, {16384, 16384}).value_or(size);
         }
-        // A page may go fullscreen only at the player's own key or click.
-        if (settings_->get("fullscreen") == "on" && !on_driver("emscripten")) {
-            flags |= fullscreen_flag();
+        if (settings_->get("fullscreen") == "on") {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
     }
     SDL_Rect room{};
@@ -158,12 +155,12 @@ void Sdl_window::end_presenter() {
 }
 
 bool Sdl_window::fullscreen() const {
-    return (SDL_GetWindowFlags(window_.get()) & fullscreen_flag()) != 0;
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Sdl_window::toggle_fullscreen() {
     const bool on = !fullscreen();
-    if (SDL_SetWindowFullscreen(window_.get(), on ? fullscreen_flag() : 0) != 0) {
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::cerr << "updraft: cannot " << (on ? "go fullscreen" : "leave fullscreen") << ": "
                   << SDL_GetError() << '\n';
         return;

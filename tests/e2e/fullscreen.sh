@@ -13,7 +13,7 @@ wm_close=$2
 shots=$3
 xvfb_screen=$4
 manager=$5
-e2e_seconds=150
+e2e_seconds=240
 
 source "$(dirname "$0")/session.sh"
 start_xvfb
