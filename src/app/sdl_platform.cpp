@@ -104,7 +104,7 @@ Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
         }
     }
     SDL_Rect room{};
-    if (SDL_GetDisplayUsableBounds(0, &room) == 0) {
+    if (!page && SDL_GetDisplayUsableBounds(0, &room) == 0) {
         size = opening_size(size, {room.w, room.h}, least);
     }
     windowed_w_ = size.w;

@@ -432,19 +432,18 @@ test('fullscreen by F11, by Alt+Enter and by the button, the picture letterboxed
   const page = await newPage();
   await page.goto(url);
   await waitForCanvas(page, 'title screen', onTitle, 15000);
-  const button = await page.$('#fullscreen');
-  const ways = [
-    ['F11', () => page.keyboard.press('F11')],
-    ['Alt+Enter', async () => {
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('Enter');
-      await page.keyboard.up('Alt');
-    }],
-    ['the button', () => button.click()],
-  ];
+  const f11 = () => page.keyboard.press('F11');
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+  };
+  // The button lies under the fullscreen canvas: F11 leaves what it made.
+  const ways = [['F11', f11, f11], ['Alt+Enter', altEnter, altEnter],
+                ['the button', () => page.click('#fullscreen'), f11]];
   for (const [w, h] of [[1920, 1080], [3840, 2160]]) {
     await page.setViewport({ width: w, height: h });
-    for (const [name, press] of ways) {
+    for (const [name, press, leave] of ways) {
       await t.test(`${name} at ${w} x ${h}`, async () => {
         await press();
         await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
@@ -465,8 +464,8 @@ test('fullscreen by F11, by Alt+Enter and by the button, the picture letterboxed
           fs.writeFileSync(path.join(args.out, `fullscreen-${w}x${h}.png`),
                            await page.screenshot());
         }
-        // The same again brings the page back.
-        await press();
+        // F11 or Alt+Enter again brings the page back.
+        await leave();
         await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
       });
     }
