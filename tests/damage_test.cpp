@@ -288,6 +288,8 @@ TEST(Sdl_platform, a_window_of_another_size_shows_the_picture_scaled_whole_with_
 // Whole games at 1920 × 1080, every frame presented in its parts: after many of them, the window
 // holds the frame scaled whole. A part left out stays wrong until drawn over.
 TEST(Sdl_platform, frames_presented_in_parts_to_a_scaled_window_equal_them_scaled_whole) {
+    // The game-over screen keeps its best score in the working directory.
+    const harness::In_scratch_dir inside;
     app::Sdl_window& window = harness::session().window;
     SDL_SetWindowSize(window.get(), 1920, 1080);
     app::Sdl_platform platform(window);

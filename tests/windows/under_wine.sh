@@ -75,7 +75,7 @@ echo "wine: the game ended with a score of $best"
 # F11 there and back, the game-over screen shown again at its own size; the manifest says the
 # game scales its own picture, so that Windows does not stretch the window on a scaled display.
 grep -q PerMonitorV2 "$stage/updraft.exe" || fail "the executable's manifest does not declare PerMonitorV2"
-screen_size=$(xdpyinfo | awk '/dimensions:/ {print $2; exit}')
+screen_size=$(xdpyinfo | awk '/dimensions:/ && !found {print $2; found = 1}')
 press F11
 wait_for 10 "F11 to make the window fill the $screen_size screen under wine" size_is "$screen_size"
 shoot "$work/fullscreen.png" && cp "$work/fullscreen.png" "$shots/fullscreen.png"
