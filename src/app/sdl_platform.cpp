@@ -160,6 +160,14 @@ bool Sdl_window::fullscreen() const {
 
 void Sdl_window::toggle_fullscreen() {
     const bool on = !fullscreen();
+    if (on && !can_go_fullscreen(window_.get())) {
+        if (!said_no_fullscreen_) {
+            std::cerr << "updraft: cannot go fullscreen: no window manager here makes windows "
+                         "fullscreen\n";
+            said_no_fullscreen_ = true;
+        }
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::cerr << "updraft: cannot " << (on ? "go fullscreen" : "leave fullscreen") << ": "
                   << SDL_GetError() << '\n';

@@ -63,6 +63,7 @@ private:
     int windowed_h_ = 0;
     int saved_w_ = 0;
     int saved_h_ = 0;
+    bool said_no_fullscreen_ = false;
     std::unique_ptr<X11_presenter> presenter_;
 };
 

@@ -14,6 +14,11 @@
 
 namespace app {
 
+// Whether the window can be made fullscreen: in X11, only by a window manager that says it does so
+// (_NET_WM_STATE_FULLSCREEN); with none, SDL would take the screen's size for the window's while
+// the window keeps its own. Any other window can.
+bool can_go_fullscreen(SDL_Window* window);
+
 // How an X server stores a window's pixels in an image.
 struct X11_pixels {
     bool true_colour = true;

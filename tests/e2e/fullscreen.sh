@@ -3,9 +3,10 @@
 # none. With one: the window goes fullscreen, the picture scaled and centred with black bars, and
 # the game plays on there; F11 again brings back the 1000 × 600 window; the choice, and the
 # window's size once resized, hold after a restart, and a resize mid-game scales the picture on.
-# With none, nothing can make the window fullscreen: it stays as it was, its picture right.
+# With none, nothing can make the window fullscreen: it stays as it was, its picture right, and the
+# game says why once. PRESENT (sdl) asks for SDL's presenting.
 #
-# usage: fullscreen.sh GAME WM_CLOSE SHOTS_DIR SCREEN openbox|none
+# usage: fullscreen.sh GAME WM_CLOSE SHOTS_DIR SCREEN openbox|none [PRESENT]
 set -euo pipefail
 
 game=$1
@@ -13,6 +14,7 @@ wm_close=$2
 shots=$3
 xvfb_screen=$4
 manager=$5
+[ -z "${6:-}" ] || export UPDRAFT_PRESENT=$6
 e2e_seconds=240
 
 source "$(dirname "$0")/session.sh"
@@ -47,7 +49,8 @@ if [ "$manager" = none ]; then
     cp "$work/after.png" "$shots/no-manager-f11.png"
     start_a_game
     close_game
-    [ ! -s "$game_err" ] || fail "the game wrote to stderr: $(cat "$game_err")"
+    [ "$(cat "$game_err")" = "updraft: cannot go fullscreen: no window manager here makes windows fullscreen" ] ||
+        fail "the game did not say once why it cannot go fullscreen: $(cat "$game_err")"
     echo "e2e: ok; screenshots in $shots"
     exit 0
 fi
