@@ -4,6 +4,8 @@
 // that keeps the character in the air but costs nothing to decide, unlike the test autopilot;
 // `title` leaves the title screen standing.
 
+#include "scenes.h"
+
 #include "app/screen_loop.h"
 #include "app/sdl_platform.h"
 #include "obstacles/assets.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
         app::Sdl_window window(constants.width_window, constants.height_window);
         const obstacles::Assets assets = obstacles::load_assets(
             *window.surface()->format, obstacles::Drawing::fast, UPDRAFT_GAME_DIR);
+        bench::size_window_from_environment(window);
         Steered_platform platform(window, what == "play", SDL_GetTicks64() + 1000ULL * seconds);
         obstacles::Random random(1);
         // No best score is kept: the games played here are no player's, and the game's data
@@ -79,6 +83,12 @@ int main(int argc, char** argv) {
             platform, assets, random,
             [&](const play::Game&) { platform.decide(SDL_GetTicks64() / 200 % 2 == 0); }, {});
         std::printf("play_frames %ld\n", platform.play_frames);
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) {
+                std::printf("peak_rss_kb %ld\n", std::atol(line.c_str() + 6));
+            }
+        }
         // The spacing of the last 600 presented frames, on SDL's finest clock.
         const auto& at = platform.presents;
         if (what == "title" && at.size() > 600) {

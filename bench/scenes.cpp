@@ -1,11 +1,15 @@
 #include "scenes.h"
 
+#include "app/window_size.h"
 #include "obstacles/beam.h"
 #include "obstacles/laser.h"
 #include "obstacles/rocket.h"
 #include "obstacles/wall.h"
 
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 
@@ -28,7 +32,33 @@ void step(obstacles::Mode& mode, obstacles::Counter& counter, double player_y,
 Session::Session()
     : window(tuning.width_window, tuning.height_window),
       fast(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::fast)),
-      plain(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::plain)) {}
+      plain(obstacles::load_assets(*window.surface()->format, obstacles::Drawing::plain)) {
+    size_window_from_environment(window);
+}
+
+void size_window_from_environment(app::Sdl_window& window) {
+    const char* asked = std::getenv("UPDRAFT_BENCH_WINDOW");
+    if (!asked) {
+        return;
+    }
+    const std::optional<app::Size> size = app::size_from(asked, {1, 1}, {16384, 16384});
+    if (!size) {
+        throw std::runtime_error(std::string("UPDRAFT_BENCH_WINDOW is not WxH: ") + asked);
+    }
+    SDL_SetWindowPosition(window.get(), 0, 0);
+    SDL_SetWindowSize(window.get(), size->w, size->h);
+    for (int i = 0; i < 100; ++i) {
+        SDL_PumpEvents();
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window.get(), &w, &h);
+        if (w == size->w && h == size->h) {
+            return;
+        }
+        SDL_Delay(20);
+    }
+    throw std::runtime_error(std::string("the window did not become ") + asked);
+}
 
 Kind predecessor(Kind kind) {
     return kinds[(static_cast<std::size_t>(kind) + kinds.size() - 1) % kinds.size()];

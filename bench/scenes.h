@@ -36,6 +36,10 @@ struct Session {
 using obstacles::Kind;
 using obstacles::kinds;
 
+// Makes the window the size UPDRAFT_BENCH_WINDOW (WxH) names, if any, at the screen's top-left,
+// so that the frames are measured scaled to it.
+void size_window_from_environment(app::Sdl_window& window);
+
 // The kind whose wave comes before `kind` in the cycle.
 Kind predecessor(Kind kind);
 

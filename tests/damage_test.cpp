@@ -1,6 +1,8 @@
 #include "app/sdl_platform.h"
 #include "autopilot.h"
 #include "gfx/damage.h"
+#include "gfx/scaled_view.h"
+#include "gfx/sdl_handles.h"
 #include "harness.h"
 #include "obstacles/constants.h"
 #include "obstacles/counter.h"
@@ -230,15 +232,41 @@ TEST(Damage, still_screens_present_their_first_frame_whole_and_nothing_after_it)
     EXPECT_EQ(checker.empty_frames, 6);
 }
 
+// What a window of `w` × `h` is to show of `picture`: the picture scaled whole, black around it.
+gfx::Surface_ptr scaled_whole(SDL_Surface* picture, int w, int h) {
+    gfx::Surface_ptr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, picture->format->BitsPerPixel,
+                                                        picture->format->format));
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    const gfx::Scaled_view view(picture->w, picture->h, w, h);
+    const SDL_Rect& s = view.shown();
+    view.scale(*picture, s, static_cast<char*>(out->pixels) + s.y * out->pitch + s.x * 4,
+               out->pitch);
+    return out;
+}
+
+bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) {
+        return false;
+    }
+    for (int y = 0; y < a->h; ++y) {
+        if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                        static_cast<const char*>(b->pixels) + y * b->pitch,
+                        static_cast<std::size_t>(a->w) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // With SDL's dummy driver, whose window surface SDL makes anew when the window's size changes.
-TEST(Sdl_platform, a_window_of_another_size_gets_the_game_picture_at_its_top_left_whole) {
+TEST(Sdl_platform, a_window_of_another_size_shows_the_picture_scaled_whole_with_black_bars) {
     app::Sdl_window& window = harness::session().window;
     app::Sdl_platform platform(window);
     struct Case {
         int w;
         int h;
     };
-    for (const Case c : {Case{700, 400}, Case{1200, 700}, Case{1000, 600}}) {
+    for (const Case c : {Case{700, 400}, Case{1200, 700}, Case{1920, 1080}, Case{1000, 600}}) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         SDL_SetWindowSize(window.get(), c.w, c.h);
         platform.done_with_game();
@@ -253,17 +281,44 @@ TEST(Sdl_platform, a_window_of_another_size_gets_the_game_picture_at_its_top_lef
         menu.display(platform.surface(), Constants{});
         SDL_Surface* shown = window.surface();
         ASSERT_EQ(shown->w, c.w);
-        for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{5, 170}, SDL_Point{100, 320},
-                                  SDL_Point{std::min(c.w, 1000) - 1, std::min(c.h, 600) - 1}}) {
-            EXPECT_TRUE(harness::same_rgb(harness::colour_at(shown, p.x, p.y),
-                                          harness::colour_at(picture, p.x, p.y)))
-                << "at (" << p.x << ", " << p.y << ")";
-        }
-        if (c.w > 1000) {
-            const SDL_Color outside = harness::colour_at(shown, 1100, 650);
-            EXPECT_TRUE(harness::same_rgb(outside, SDL_Color{0, 0, 0, 255}));
-        }
+        EXPECT_TRUE(same_pixels(shown, scaled_whole(picture, c.w, c.h).get()));
     }
+}
+
+// Whole games at 1920 × 1080, every frame presented in its parts: after many of them, the window
+// holds the frame scaled whole. A part left out stays wrong until drawn over.
+TEST(Sdl_platform, frames_presented_in_parts_to_a_scaled_window_equal_them_scaled_whole) {
+    // The game-over screen keeps its best score in the working directory.
+    const harness::In_scratch_dir inside;
+    app::Sdl_window& window = harness::session().window;
+    SDL_SetWindowSize(window.get(), 1920, 1080);
+    app::Sdl_platform platform(window);
+    platform.done_with_game();
+    obstacles::Random random(20240611);
+    autopilot::Autoplay autoplay(10);
+    std::set<autopilot::Kind> kinds;
+    autopilot::play_every_wave(autoplay, kinds);
+    int frames = 0;
+    int wrong = 0;
+    int in_parts = 0;
+    autoplay.platform.on_present = [&](const gfx::Damage& damage) {
+        ++frames;
+        const gfx::Surface_ptr drawn(frames % 25 == 0 ? SDL_DuplicateSurface(platform.surface())
+                                                      : nullptr);
+        platform.present(damage);
+        in_parts += !damage.whole();
+        if (drawn && !same_pixels(window.surface(), scaled_whole(drawn.get(), 1920, 1080).get()) &&
+            wrong++ < 3) {
+            ADD_FAILURE() << "frame " << frames << " differs from the frame scaled whole";
+        }
+        autoplay.platform.screen = platform.surface();
+    };
+    autoplay.run(platform.surface(), harness::assets(), random);
+    SDL_SetWindowSize(window.get(), 1000, 600);
+    platform.done_with_game();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kinds.size(), obstacles::kinds.size());
+    EXPECT_GT(in_parts, frames / 2);
 }
 
 } // namespace

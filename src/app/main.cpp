@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path data = app::own_data_directory();
         const std::filesystem::path best_score = os::own_best_score_file(std::cerr);
         store::Settings settings(store::settings_file_beside(best_score));
-        app::Sdl_window window(constants.width_window, constants.height_window);
+        app::Sdl_window window(constants.width_window, constants.height_window, &settings);
         // Everything the game draws is read and checked before the first frame, so a bad file
         // stops the game here, with its name, rather than in the middle of a wave.
         const obstacles::Assets assets =

@@ -1,8 +1,10 @@
 #include "app/sdl_platform.h"
 
 #include "app/sound_device.h"
+#include "app/window_size.h"
 #include "app/x11_presenter.h"
 #include "os/os.h"
+#include "store/settings.h"
 
 #include <algorithm>
 #include <iostream>
@@ -73,9 +75,15 @@ std::optional<Game_key> key_of(SDL_GameControllerButton button) {
 // SDL reports a pad's trigger from 0 at rest to SDL_JOYSTICK_AXIS_MAX pulled all the way.
 constexpr Sint16 trigger_pulled = SDL_JOYSTICK_AXIS_MAX / 3;
 
+bool on_driver(std::string_view driver) {
+    const char* current = SDL_GetCurrentVideoDriver();
+    return current && current == driver;
+}
+
 } // namespace
 
-Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
+Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
+    : width_(width), height_(height), settings_(settings) {
     // The window's class (X11) and app id (Wayland) are the application id, the name of the
     // desktop entry, so that a dock matches the window to its launcher. The environment can
     // still name another.
@@ -112,8 +120,36 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    const Size least{width / 2, height / 2};
+    Size size{width, height};
+    // Windows scales a window that does not say it knows the display's scale, blurring it; the
+    // game says so in its manifest, and so opens as large as the display's scale makes the
+    // picture's size.
+    float dpi = 0;
+    if (on_driver("windows") && SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 96) {
+        size = {static_cast<int>(width * dpi / 96), static_cast<int>(height * dpi / 96)};
+    }
+    // A page sizes its canvas and makes it fullscreen itself, at the player's own key or click
+    // (a browser allows nothing else), keeping the canvas's 1000 × 600; SDL would resize a
+    // resizable canvas's backing store to the page's layout.
+    const bool page = on_driver("emscripten");
+    Uint32 flags = page ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_ && !page) {
+        if (const auto kept = settings_->get("window")) {
+            size = size_from(*kept, least, {16384, 16384}).value_or(size);
+        }
+        if (settings_->get("fullscreen") == "on") {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+    }
+    SDL_Rect room{};
+    if (!page && SDL_GetDisplayUsableBounds(0, &room) == 0) {
+        size = opening_size(size, {room.w, room.h}, least);
+    }
+    windowed_w_ = size.w;
+    windowed_h_ = size.h;
     window_.reset(SDL_CreateWindow("Updraft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width, height, 0));
+                                   size.w, size.h, flags));
     if (!window_ || !SDL_GetWindowSurface(window_.get())) {
         const std::string why = SDL_GetError();
         const std::string message =
@@ -126,6 +162,10 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
         SDL_Quit();
         throw Platform_error(message);
     }
+    // Smaller than half the picture's size, its text would be hard to read.
+    SDL_SetWindowMinimumSize(window_.get(), least.w, least.h);
+    saved_w_ = windowed_w_;
+    saved_h_ = windowed_h_;
     std::string news;
     presenter_ = X11_presenter::open(window_.get(), width, height, news);
     if (!news.empty()) {
@@ -134,6 +174,10 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
 }
 
 Sdl_window::~Sdl_window() {
+    // Once, at the end, rather than at every step of a drag.
+    if (settings_ && (windowed_w_ != saved_w_ || windowed_h_ != saved_h_)) {
+        settings_->set("window", text_of({windowed_w_, windowed_h_}));
+    }
     presenter_.reset();
     window_.reset();
     TTF_Quit();
@@ -147,6 +191,39 @@ SDL_Surface* Sdl_window::surface() const {
 void Sdl_window::end_presenter() {
     std::cerr << "updraft: presenting through SDL from now on: " << presenter_->failure() << '\n';
     presenter_.reset();
+}
+
+bool Sdl_window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Sdl_window::toggle_fullscreen() {
+    const bool on = !fullscreen();
+    if (on && !can_go_fullscreen(window_.get())) {
+        if (!said_no_fullscreen_) {
+            std::cerr << "updraft: cannot go fullscreen: no window manager here makes windows "
+                         "fullscreen\n";
+            said_no_fullscreen_ = true;
+        }
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::cerr << "updraft: cannot " << (on ? "go fullscreen" : "leave fullscreen") << ": "
+                  << SDL_GetError() << '\n';
+        return;
+    }
+    if (settings_) {
+        settings_->set("fullscreen", on ? "on" : "off");
+    }
+}
+
+void Sdl_window::size_changed() {
+    // The size to open at next time is the window's own, not the display's or a maximised one.
+    if (SDL_GetWindowFlags(window_.get()) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) {
+        return;
+    }
+    SDL_GetWindowSize(window_.get(), &windowed_w_, &windowed_h_);
 }
 
 void Sdl_window::set_icon(const gfx::Sprite& icon) {
@@ -242,10 +319,19 @@ bool Sdl_platform::done_with_game() {
         } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
                    event.key.keysym.sym == SDLK_m) {
             ++sound_presses_;
+        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                   (event.key.keysym.sym == SDLK_F11 || ((event.key.keysym.sym == SDLK_RETURN ||
+                                                          event.key.keysym.sym == SDLK_KP_ENTER) &&
+                                                         (event.key.keysym.mod & KMOD_ALT)))) {
+            window_.toggle_fullscreen();
+            whole_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             const Uint8 what = event.window.event;
             whole_ =
                 whole_ || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+            if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window_.size_changed();
+            }
             if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 focus_lost_ = what == SDL_WINDOWEVENT_FOCUS_LOST;
             } else if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_RESTORED ||
@@ -331,7 +417,8 @@ SDL_Surface* Sdl_platform::surface() {
         return window;
     }
     if (!picture_ || picture_->format->format != window->format->format) {
-        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(), 32,
+        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(),
+                                                      window->format->BitsPerPixel,
                                                       window->format->format));
         if (!picture_) {
             throw Platform_error(std::string("cannot make the picture for a resized window: ") +
@@ -354,15 +441,56 @@ void Sdl_platform::present(const gfx::Damage& damage) {
         return;
     }
     SDL_Surface* window = window_surface();
+    if (!picture_) {
+        present_same_size(damage, *window);
+        return;
+    }
+    if (view_.window_w() != window->w || view_.window_h() != window->h) {
+        view_ = gfx::Scaled_view(window_.width(), window_.height(), window->w, window->h);
+        whole_ = true;
+    }
+    rects_.clear();
     if (whole_ || damage.whole()) {
-        if (picture_) {
-            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-            SDL_BlitSurface(picture_.get(), nullptr, window, nullptr);
+        const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+        for (const SDL_Rect& bar : view_.bars()) {
+            SDL_FillRect(window, &bar, black);
         }
+        rects_.push_back(view_.shown());
+    } else {
+        for (const SDL_Rect& rect : damage.rects()) {
+            const SDL_Rect inside = view_.window_rect(rect);
+            if (inside.w > 0 && inside.h > 0) {
+                rects_.push_back(inside);
+            }
+        }
+        if (rects_.empty()) {
+            return;
+        }
+    }
+    SDL_LockSurface(window);
+    auto* pixels = static_cast<char*>(window->pixels);
+    for (const SDL_Rect& r : rects_) {
+        view_.scale(*picture_, r,
+                    pixels + static_cast<std::ptrdiff_t>(r.y) * window->pitch +
+                        static_cast<std::ptrdiff_t>(r.x) * window->format->BytesPerPixel,
+                    window->pitch);
+    }
+    SDL_UnlockSurface(window);
+    if (whole_ || damage.whole()) {
         whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
         return;
     }
-    const SDL_Rect bounds{0, 0, window->w, window->h};
+    whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
+                                          static_cast<int>(rects_.size())) != 0;
+}
+
+// The window's surface is the picture itself.
+void Sdl_platform::present_same_size(const gfx::Damage& damage, SDL_Surface& window) {
+    if (whole_ || damage.whole()) {
+        whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
+        return;
+    }
+    const SDL_Rect bounds{0, 0, window.w, window.h};
     rects_.clear();
     for (const SDL_Rect& rect : damage.rects()) {
         SDL_Rect inside;
@@ -372,11 +500,6 @@ void Sdl_platform::present(const gfx::Damage& damage) {
     }
     if (rects_.empty()) {
         return;
-    }
-    if (picture_) {
-        for (SDL_Rect rect : rects_) {
-            SDL_BlitSurface(picture_.get(), &rect, window, &rect);
-        }
     }
     whole_ = SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(),
                                           static_cast<int>(rects_.size())) != 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/presses.h"
+#include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 #include "gfx/sprite.h"
 #include "play/platform.h"
@@ -9,6 +10,10 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+namespace store {
+class Settings;
+}
 
 namespace app {
 
@@ -21,12 +26,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// SDL with the game's one window, 1000 × 600, plain and not resizable (though a window manager may
-// resize it all the same). Starts SDL and the text renderer on construction and shuts them down
-// on destruction.
+// SDL with the game's one window, resizable, the game's picture scaled to it. It opens at the size
+// kept in `settings` (else the picture's, times the display's scale on Windows), smaller where
+// that would not fit the display, and fullscreen if it was left so; `settings`, if any, keeps
+// the fullscreen choice at once and the window's size at the end. Starts SDL and the text
+// renderer on construction and shuts them down on destruction.
 class Sdl_window {
 public:
-    Sdl_window(int width, int height);
+    Sdl_window(int width, int height, store::Settings* settings = nullptr);
     ~Sdl_window();
     Sdl_window(const Sdl_window&) = delete;
     Sdl_window& operator=(const Sdl_window&) = delete;
@@ -34,10 +41,15 @@ public:
     SDL_Window* get() const { return window_.get(); }
     // The window's surface of the moment; SDL makes a new one when the window's size changes.
     SDL_Surface* surface() const;
-    // The size it was opened at, the game's picture.
+    // The game's picture's size.
     int width() const { return width_; }
     int height() const { return height_; }
     void set_icon(const gfx::Sprite& icon);
+    bool fullscreen() const;
+    // F11 and Alt+Enter: fullscreen, or the window as it was before.
+    void toggle_fullscreen();
+    // After SDL's window event says the size changed.
+    void size_changed();
     // In an X11 window, what draws and presents the frames; none elsewhere, or once it has ended.
     X11_presenter* presenter() const { return presenter_.get(); }
     // Says why the presenter ended, once, and lets SDL present from then on.
@@ -47,6 +59,13 @@ private:
     gfx::Window_ptr window_;
     int width_;
     int height_;
+    store::Settings* settings_;
+    // The window's size when neither fullscreen nor maximised, and the one the settings hold.
+    int windowed_w_ = 0;
+    int windowed_h_ = 0;
+    int saved_w_ = 0;
+    int saved_h_ = 0;
+    bool said_no_fullscreen_ = false;
     std::unique_ptr<X11_presenter> presenter_;
 };
 
@@ -54,8 +73,8 @@ private:
 // parts of the frame, and all of it after any change of its size or surface or when the window
 // system asks for a redraw. In an X11 window the frames go through the server's shared memory
 // (X11_presenter); elsewhere, the frame is drawn on the window's surface while that has the
-// game's size, and when a window manager forces another size, on a picture of the game's own size
-// that is copied to the window's top-left, clipped.
+// game's size, and otherwise on a picture of the game's own size that is scaled into the window
+// (gfx::Scaled_view).
 class Sdl_platform : public play::Platform {
 public:
     // Sounds cues on `sound`, if any.
@@ -95,6 +114,7 @@ private:
     SDL_Surface* window_surface();
     void take_input(const SDL_Event& event);
     void open_pad(int device_index);
+    void present_same_size(const gfx::Damage& damage, SDL_Surface& window);
 
     Sdl_window& window_;
     Sound_device* sound_;
@@ -114,8 +134,9 @@ private:
     bool hidden_ = false;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
-    // Otherwise, the game's picture while the window has another size.
+    // Otherwise, the game's picture while the window has another size, and how it is shown there.
     gfx::Surface_ptr picture_;
+    gfx::Scaled_view view_;
     std::vector<SDL_Rect> rects_;
 };
 

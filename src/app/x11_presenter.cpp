@@ -1,6 +1,7 @@
 #include "app/x11_presenter.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -43,18 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // The longest the server may take to answer.
 constexpr auto patience = std::chrono::seconds(1);
-
-// The rows of `r`, one after another from `to`: a part as narrow as a wall's edge then fills a
-// few whole cache lines of the shared memory, where its rows at the window's pitch would each
-// touch lines of their own, and writing memory that the server reads costs by the line.
-void pack(const SDL_Surface& from, const SDL_Rect& r, char* to) {
-    const auto* source = static_cast<const char*>(from.pixels);
-    const std::size_t bytes = static_cast<std::size_t>(r.w) * 4;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        std::memcpy(to, source + static_cast<std::ptrdiff_t>(y) * from.pitch + r.x * 4, bytes);
-        to += bytes;
-    }
-}
 
 // Waits until the connection has more to read or `deadline` passes; false then. A signal ends
 // the wait early, as if there were more.
@@ -101,6 +90,33 @@ bool local(xcb_connection_t* c) {
 }
 
 } // namespace
+
+bool can_go_fullscreen(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return true;
+    }
+    Display* display = info.info.x11.display;
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &left, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        found = std::find(atoms, atoms + count, fullscreen) != atoms + count;
+    }
+    if (data) {
+        XFree(data);
+    }
+    return found;
+}
 
 std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width, int height,
                                                    std::string& news) {
@@ -185,9 +201,9 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     presenter->depth_ = depth;
     if (has_shm && local(c)) {
         x.completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
-        // Room for two whole pictures: a frame sent whole is half the ring.
-        presenter->share_memory(2 * static_cast<std::size_t>(width) * height * 4);
+        presenter->shm_usable_ = true;
     }
+    presenter->fit_view();
     xcb_prefetch_maximum_request_length(c);
     if (!presenter->round_trip()) {
         return decline(presenter->failure_);
@@ -203,6 +219,34 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     }
     SDL_SetSurfaceBlendMode(presenter->picture_.get(), SDL_BLENDMODE_NONE);
     return presenter;
+}
+
+bool X11_presenter::fit_view() {
+    view_ = gfx::Scaled_view(width_, height_, window_width_, window_height_);
+    if (!shm_usable_) {
+        return true;
+    }
+    // Room for two whole frames: a frame sent whole is half the ring.
+    const SDL_Rect& shown = view_.shown();
+    const std::size_t size = std::max<std::size_t>(
+        2 * static_cast<std::size_t>(shown.w) * shown.h * 4, std::size_t{1} << 16);
+    if (size == shared_.size) {
+        return true;
+    }
+    if (shared_.attached) {
+        // The server must be done with the old ring, and its words about it heard, before it goes.
+        if (!round_trip()) {
+            return false;
+        }
+        read_events();
+        xcb_shm_detach(x_->c, shared_.segment);
+    }
+    if (shared_.address) {
+        munmap(shared_.address, shared_.size);
+    }
+    shared_ = Shared{};
+    share_memory(size);
+    return true;
 }
 
 void X11_presenter::share_memory(std::size_t size) {
@@ -387,32 +431,41 @@ bool X11_presenter::present(const gfx::Damage& damage, bool whole) {
 
 void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
     xcb_connection_t* c = x_->c;
-    const SDL_Rect bounds{0, 0, width_, height_};
+    if (view_.window_w() != window_width_ || view_.window_h() != window_height_) {
+        if (!fit_view()) {
+            return;
+        }
+        whole = true;
+    }
+    const SDL_Rect& shown = view_.shown();
+    const SDL_Rect picture{0, 0, width_, height_};
     std::vector<SDL_Rect>& parts = parts_;
     parts.clear();
     std::size_t bytes = 0;
     const std::span<const SDL_Rect> asked =
-        whole ? std::span<const SDL_Rect>(&bounds, 1) : std::span<const SDL_Rect>(rects);
+        whole ? std::span<const SDL_Rect>(&picture, 1) : std::span<const SDL_Rect>(rects);
     for (const SDL_Rect& rect : asked) {
-        SDL_Rect inside;
-        if (SDL_IntersectRect(&rect, &bounds, &inside)) {
+        const SDL_Rect inside = view_.window_rect(rect);
+        if (inside.w > 0 && inside.h > 0) {
             parts.push_back(inside);
             bytes += static_cast<std::size_t>(inside.w) * inside.h * 4;
         }
     }
     // Parts that overlap may come to more than the whole picture.
-    if (bytes > static_cast<std::size_t>(width_) * height_ * 4) {
+    if (bytes > static_cast<std::size_t>(shown.w) * shown.h * 4) {
         return send(true, {});
     }
     if (whole) {
-        const xcb_rectangle_t beyond[] = {
-            {static_cast<std::int16_t>(width_), 0,
-             static_cast<std::uint16_t>(std::max(0, window_width_ - width_)),
-             static_cast<std::uint16_t>(window_height_)},
-            {0, static_cast<std::int16_t>(height_), static_cast<std::uint16_t>(width_),
-             static_cast<std::uint16_t>(std::max(0, window_height_ - height_))},
-        };
-        xcb_poly_fill_rectangle(c, x_->window, x_->gc, 2, beyond);
+        std::array<xcb_rectangle_t, 4> bars{};
+        std::uint32_t count = 0;
+        for (const SDL_Rect& bar : view_.bars()) {
+            if (bar.w > 0 && bar.h > 0) {
+                bars[count++] = {static_cast<std::int16_t>(bar.x), static_cast<std::int16_t>(bar.y),
+                                 static_cast<std::uint16_t>(bar.w),
+                                 static_cast<std::uint16_t>(bar.h)};
+            }
+        }
+        xcb_poly_fill_rectangle(c, x_->window, x_->gc, count, bars.data());
     }
     if (parts.empty()) {
         xcb_flush(c);
@@ -436,7 +489,10 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
     const std::size_t most = most_request_ - 32;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const SDL_Rect& r = parts[i];
-        pack(*picture_, r, next);
+        // Each part's rows one after another: a part as narrow as a wall's edge then fills a few
+        // whole cache lines of the shared memory, where its rows at the window's pitch would each
+        // touch lines of their own, and writing memory that the server reads costs by the line.
+        view_.scale(*picture_, r, next, static_cast<std::ptrdiff_t>(r.w) * 4);
         const auto w = static_cast<std::uint16_t>(r.w);
         if (shared_.attached) {
             xcb_shm_put_image(c, x_->window, x_->gc, w, static_cast<std::uint16_t>(r.h), 0, 0, w,

@@ -2,6 +2,7 @@
 
 #include "app/shared_ring.h"
 #include "gfx/damage.h"
+#include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 
 #include <SDL.h>
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace app {
+
+// Whether the window can be made fullscreen: in X11, only by a window manager that says it does so
+// (_NET_WM_STATE_FULLSCREEN); with none, SDL would take the screen's size for the window's while
+// the window keeps its own. Any other window can.
+bool can_go_fullscreen(SDL_Window* window);
 
 // How an X server stores a window's pixels in an image.
 struct X11_pixels {
@@ -67,8 +73,9 @@ public:
 
     // The picture to draw the frames on, width × height.
     SDL_Surface* surface() const { return picture_.get(); }
-    // Sends the window what `damage` says changed, or all of the picture when `whole`, clipped to
-    // the window's size; sending it all also clears what of the window lies beyond the picture.
+    // Sends the window what `damage` says changed, or all of the picture when `whole`, shown as
+    // the window's size of the moment has it (gfx::Scaled_view); sending it all also clears the
+    // bars beside the picture. A new size is sent whole.
     // False once the presenter has ended; `failure()` then says why.
     bool present(const gfx::Damage& damage, bool whole);
     const std::string& failure() const { return failure_; }
@@ -98,6 +105,9 @@ private:
     bool round_trip();
     // Where `bytes` more can be written, once the server is done with what lies there.
     char* room_for(std::size_t bytes);
+    // The view for the window's size of the moment, with a ring to match; false if the presenter
+    // ended meanwhile.
+    bool fit_view();
     void share_memory(std::size_t size);
     // Whether the server finds this program's memory under the number of one of its segments, as
     // SDL's presenting hands it: not so in another IPC namespace.
@@ -109,7 +119,9 @@ private:
     // The parts packed for a server without shared memory.
     std::vector<char> unshared_;
     gfx::Surface_ptr picture_;
+    gfx::Scaled_view view_;
     std::vector<SDL_Rect> parts_;
+    bool shm_usable_ = false;
     std::string failure_;
     // The longest request the server takes, in bytes.
     std::size_t most_request_ = 0;

@@ -11,6 +11,10 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int, std::s
 
 X11_presenter::~X11_presenter() = default;
 
+bool can_go_fullscreen(SDL_Window*) {
+    return true;
+}
+
 bool X11_presenter::present(const gfx::Damage&, bool) {
     return false;
 }

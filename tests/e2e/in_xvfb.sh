@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb of its own, with DISPLAY set to it.
 #
-# usage: in_xvfb.sh [--depth N] [--no-shm] [--foreign-segments SIZE] [--says LINE]
-#                   COMMAND [ARGUMENT...]
+# usage: in_xvfb.sh [--depth N] [--screen WxH] [--no-shm] [--foreign-segments SIZE]
+#                   [--says LINE] COMMAND [ARGUMENT...]
 #
 # --no-shm starts the server without shared memory; --foreign-segments SIZE starts it in an IPC
 # namespace of its own that holds segments of SIZE bytes under the numbers COMMAND's fresh
@@ -17,6 +17,7 @@ says=
 while [ $# -gt 0 ]; do
     case "$1" in
         --depth) xvfb_depth=$2; shift 2 ;;
+        --screen) xvfb_screen=$2; shift 2 ;;
         --no-shm) xvfb_options="-extension MIT-SHM"; shift ;;
         --foreign-segments)
             foreign=$2

@@ -75,11 +75,11 @@ wait_for() {
 # Without -noreset the server resets each time its last client leaves, as every probe below
 # does, and drops a client still connecting then: on a busy machine that was the game, which
 # then failed to start with "x11 not available".
-# Set xvfb_depth for another depth, xvfb_options for more options and xvfb_run for a command that
-# runs Xvfb (given Xvfb's command line).
+# Set xvfb_depth for another depth, xvfb_screen for another size (WxH), xvfb_options for more
+# options and xvfb_run for a command that runs Xvfb (given Xvfb's command line).
 start_xvfb() {
     : >"$work/display"
-    ${xvfb_run:-} Xvfb -displayfd 9 -screen 0 "1024x768x${xvfb_depth:-24}" -nolisten tcp -noreset \
+    ${xvfb_run:-} Xvfb -displayfd 9 -screen 0 "${xvfb_screen:-1024x768}x${xvfb_depth:-24}" -nolisten tcp -noreset \
         ${xvfb_options:-} 9>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     display_known() { [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; }
@@ -133,6 +133,14 @@ wait_for_window() {
     wait_for 10 "a window named Updraft" window_shown
 }
 
+# The window is WxH, as the X server has it.
+size_is() { [ "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
+# F11, Alt+Return or another key, given to the window.
+press() {
+    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard focus"
+    xdotool key "$1"
+}
+
 rm -f "$shots"/*.png
 mkdir -p "$shots"
 shoot() { timeout 5 "$import" -window "$window" "$1"; }
@@ -142,6 +150,39 @@ darkest() { "$convert" "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mi
 has_text() { awk -v v="$(darkest "$1" "$2")" 'BEGIN { exit !(v < 0.1) }'; }
 no_text() { ! has_text "$1" "$2"; }
 same_picture() { [ "$("$compare" -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# Where the game shows its 1000 × 600 picture in a screenshot of its window, by the game's own
+# rule: as large as fits with its shape kept, centred, at a whole factor when one fills at least
+# 80 % of the width. As WxH+X+Y.
+picture_box() {
+    "$convert" "$1" -format '%w %h' info: | awk '{
+        W = $1; H = $2; w = W; h = int(W * 600 / 1000)
+        if (h > H) { h = H; w = int(H * 1000 / 600) }
+        k = int(w / 1000)
+        if (k >= 1 && k * 1000 >= 0.8 * w) { w = k * 1000; h = k * 600 }
+        printf "%dx%d+%d+%d\n", w, h, int((W - w) / 2), int((H - h) / 2)
+    }'
+}
+# picture_in SHOT OUT: that picture, brought back to 1000 × 600, for the boxes below.
+picture_in() {
+    "$convert" "$1" -crop "$(picture_box "$1")" +repage -filter point -resize '1000x600!' "$2"
+}
+# Everything of SHOT around the picture is black.
+bars_black() {
+    local box x y w h
+    box=$(picture_box "$1")
+    IFS='x+' read -r w h x y <<<"$box"
+    [ "$("$convert" "$1" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" \
+        -format '%[fx:maxima]' info:)" = 0 ]
+}
+# The picture is as in the 1000 × 600 SHOT at its own size, but for the seams scaling leaves:
+# fewer than 3 % of the pixels differ by more than a tenth.
+scaled_from() {
+    picture_in "$1" "$work/unscaled.png"
+    local differ
+    differ=$("$compare" -metric AE -fuzz 10% "$work/unscaled.png" "$2" null: 2>&1) || true
+    awk -v d="$differ" 'BEGIN { exit !(d + 0 < 18000) }'
+}
 
 # Boxes inside the glyphs of one screen's lines that no other screen's text reaches: the title's
 # lines start at x = 3.9, the game-over screen's at x = 125. A game may draw a rocket or the

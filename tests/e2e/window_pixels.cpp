@@ -1,18 +1,23 @@
 // Whole games played by the test autopilot through the real screen loop, presented in a real X11
 // window, whose pixels are read back from the X server at many moments and compared with the
-// game's own surface: whatever the frames left out of what they presented would show there as
-// pixels the window still holds from an earlier frame. Then the same with a window over part of
-// the game's, and with the server refusing the presenter's shared memory midway.
+// game's own surface, scaled whole to the window's size when UPDRAFT_TEST_WINDOW_SIZE (WxH) gives
+// the window another: whatever the frames left out of what they presented would show there as
+// pixels the window still holds from an earlier frame, and a part scaled otherwise than the whole
+// frame would show as pixels that differ. Then the same with a window over part of the game's,
+// and with the server refusing the presenter's shared memory midway.
 
 #include "app/sdl_platform.h"
 #include "autopilot.h"
+#include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
 #include "obstacles/assets.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,6 +39,21 @@ int count_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+// What the window is to show for a frame drawn on `drawn`: the frame itself at its own size, or
+// scaled whole to a window of another.
+gfx::Surface_ptr expected_window(SDL_Surface* drawn, int w, int h) {
+    gfx::Surface_ptr expected(SDL_CreateRGBSurfaceWithFormat(0, w, h, drawn->format->BitsPerPixel,
+                                                             drawn->format->format));
+    SDL_FillRect(expected.get(), nullptr, SDL_MapRGB(expected->format, 0, 0, 0));
+    const gfx::Scaled_view view(drawn->w, drawn->h, w, h);
+    const SDL_Rect& shown = view.shown();
+    view.scale(*drawn, shown,
+               static_cast<char*>(expected->pixels) + shown.y * expected->pitch +
+                   shown.x * expected->format->BytesPerPixel,
+               expected->pitch);
+    return expected;
+}
+
 // The first pixel where the X window and the surface differ, left of `width`.
 std::optional<std::string> first_difference(Display* display, Window window, SDL_Surface* surface,
                                             int width) {
@@ -41,13 +61,35 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         return "the window is not shown";
     }
+    if (attributes.width != surface->w || attributes.height != surface->h) {
+        return "the window is " + std::to_string(attributes.width) + " x " +
+               std::to_string(attributes.height);
+    }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(surface->h), AllPlanes, ZPixmap);
     if (!image) {
         return "cannot read the window's pixels";
     }
     std::optional<std::string> found;
+    // 32-bit pixels with the surface's masks: rows compared whole, as a 4K window has millions.
+    const bool same_format = image->bits_per_pixel == 32 && surface->format->BytesPerPixel == 4 &&
+                             image->red_mask == surface->format->Rmask &&
+                             image->green_mask == surface->format->Gmask &&
+                             image->blue_mask == surface->format->Bmask;
     for (int y = 0; y < surface->h && !found; ++y) {
+        if (same_format) {
+            const auto* got =
+                reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+            const auto* want = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const char*>(surface->pixels) + y * surface->pitch);
+            const std::uint32_t colours = image->red_mask | image->green_mask | image->blue_mask;
+            for (int x = 0; x < width && !found; ++x) {
+                if ((got[x] & colours) != (want[x] & colours)) {
+                    found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const SDL_Color want = harness::colour_at(surface, x, y);
@@ -101,6 +143,37 @@ protected:
             }
             SDL_Delay(20);
         }
+        int w = 1000;
+        int h = 600;
+        if (const char* size = std::getenv("UPDRAFT_TEST_WINDOW_SIZE")) {
+            ASSERT_EQ(std::sscanf(size, "%dx%d", &w, &h), 2) << size;
+        }
+        // Wholly on the screen, which is made as large, so that its pixels can be read.
+        if (w != 1000 || h != 600) {
+            SDL_SetWindowPosition(window.get(), 0, 0);
+        }
+        SDL_SetWindowSize(window.get(), w, h);
+        // Until the server and SDL both have the new size.
+        for (int i = 0; i < 100; ++i) {
+            real->done_with_game();
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display, x_window, &attributes);
+            if (attributes.width == w && attributes.height == h && window.surface()->w == w) {
+                break;
+            }
+            SDL_Delay(20);
+        }
+        window_w = w;
+        window_h = h;
+    }
+
+    // The whole window compared with what it is to show for the frame drawn on `drawn`.
+    std::optional<std::string> wrong_in(SDL_Surface* drawn) {
+        if (window_w == drawn->w && window_h == drawn->h) {
+            return first_difference(display, x_window, drawn, drawn->w);
+        }
+        const gfx::Surface_ptr expected = expected_window(drawn, window_w, window_h);
+        return first_difference(display, x_window, expected.get(), window_w);
     }
 
     // Plays whole games of every wave; `check(frame, damage, drawn)` after each present, with
@@ -139,20 +212,24 @@ protected:
     app::Sdl_window& window = harness::session().window;
     Display* display = nullptr;
     Window x_window = 0;
+    int window_w = 0;
+    int window_h = 0;
     std::unique_ptr<app::Sdl_platform> real;
 };
 
 TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wave) {
     int compared = 0;
     int failures = 0;
-    // Every frame presented whole, and a few others in between.
-    const auto keep = [](int frame, const gfx::Damage& damage) {
-        return frame % 7 == 0 || damage.whole();
+    // Every frame presented whole, and a few others in between: fewer in a larger window, whose
+    // every comparison reads millions of pixels. A part left out stays wrong until drawn over.
+    const int every =
+        7 * static_cast<int>((static_cast<long>(window_w) * window_h + 1'199'999) / 1'200'000);
+    const auto keep = [every](int frame, const gfx::Damage& damage) {
+        return frame % every == 0 || damage.whole();
     };
     const auto check = [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
         ++compared;
-        const std::optional<std::string> differs =
-            first_difference(display, x_window, drawn, drawn->w);
+        const std::optional<std::string> differs = wrong_in(drawn);
         if (differs && failures++ < 5) {
             ADD_FAILURE() << "frame " << frame << ": the window differs from the game at "
                           << *differs;
@@ -160,7 +237,7 @@ TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_
     };
     play(keep, check, [](int) {});
     EXPECT_EQ(failures, 0);
-    EXPECT_GE(compared, 100);
+    EXPECT_GE(compared, 700 / every);
     std::printf("%d compared with the X window\n", compared);
 }
 
@@ -258,8 +335,7 @@ TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_pre
              const gfx::Damage&) { return ended_at >= 0 && frame > ended_at && frame % 5 == 0; },
          [&](int frame, const gfx::Damage&, SDL_Surface* drawn) {
              ++compared;
-             const std::optional<std::string> differs =
-                 first_difference(display, x_window, drawn, drawn->w);
+             const std::optional<std::string> differs = wrong_in(drawn);
              if (differs && wrong++ < 5) {
                  ADD_FAILURE() << "frame " << frame << ": the window differs from the game at "
                                << *differs;

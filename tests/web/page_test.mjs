@@ -510,6 +510,125 @@ test('a tap of SPACE starts a game, and a gamepad plugged in plays one and goes 
   await page.close();
 });
 
+// In fullscreen, where the picture lies on the screen (its bounds, found as what is not black on
+// the middle row and column of a screenshot), the fullscreen element and its backing store.
+async function shownFullscreen(page) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (png) => {
+    const element = document.fullscreenElement;
+    if (!element) {
+      return null;
+    }
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const W = image.width;
+    const H = image.height;
+    const paper = new OffscreenCanvas(W, H);
+    const context = paper.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, W, H).data;
+    const lit = (x, y) => {
+      const p = (y * W + x) * 4;
+      return pixels[p] + pixels[p + 1] + pixels[p + 2] > 30;
+    };
+    const first = (n, at) => {
+      for (let i = 0; i < n; ++i) {
+        if (at(i)) {
+          return i;
+        }
+      }
+      return n;
+    };
+    const left = first(W, (x) => lit(x, H >> 1));
+    const right = W - first(W, (x) => lit(W - 1 - x, H >> 1));
+    const top = first(H, (y) => lit(W >> 1, y));
+    const bottom = H - first(H, (y) => lit(W >> 1, H - 1 - y));
+    return { id: element.id, left, top, width: right - left, height: bottom - top,
+             store: [element.width, element.height], screen: [W, H] };
+  }, shot);
+}
+
+test('fullscreen by F11, by Alt+Enter and by the button, the picture letterboxed', async (t) => {
+  const page = await newPage();
+  await page.goto(url);
+  await waitForCanvas(page, 'title screen', onTitle, 15000);
+  const f11 = () => page.keyboard.press('F11');
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+  };
+  // The button lies under the fullscreen canvas: F11 leaves what it made.
+  const ways = [['F11', f11, f11], ['Alt+Enter', altEnter, altEnter],
+                ['the button', () => page.click('#fullscreen'), f11]];
+  for (const [w, h] of [[1920, 1080], [3840, 2160]]) {
+    await page.setViewport({ width: w, height: h });
+    for (const [name, press, leave] of ways) {
+      await t.test(`${name} at ${w} x ${h}`, async () => {
+        await press();
+        await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+        await sleep(300);
+        const shown = await shownFullscreen(page);
+        assert.equal(shown.id, 'canvas');
+        assert.deepEqual(shown.store, [width, height], 'the canvas keeps its 1000 x 600');
+        const [W, H] = shown.screen;
+        assert.ok(Math.abs(shown.width / shown.height - width / height) < 0.02,
+                  `the picture keeps its shape: ${shown.width} x ${shown.height}`);
+        assert.ok(Math.abs(shown.width - W) < 2 || Math.abs(shown.height - H) < 2,
+                  `the picture fills the screen one way: ${shown.width} x ${shown.height} in ${W} x ${H}`);
+        assert.ok(Math.abs(shown.left - (W - shown.width) / 2) < 2 &&
+                  Math.abs(shown.top - (H - shown.height) / 2) < 2,
+                  `centred: at (${shown.left}, ${shown.top}) in ${W} x ${H}`);
+        assert.equal(differences(await canvas(page), desktopFrame('title')), '');
+        if (name === 'F11') {
+          fs.writeFileSync(path.join(args.out, `fullscreen-${w}x${h}.png`),
+                           await page.screenshot());
+        }
+        // F11 or Alt+Enter again brings the page back.
+        await leave();
+        await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+      });
+    }
+  }
+  await page.close();
+});
+
+test('an upright phone is told to turn; sideways, the picture fills the screen', async () => {
+  const page = await newPage();
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  await page.setViewport({ width: 390, height: 844, ...phone });
+  await page.goto(url);
+  await waitForCanvas(page, 'title screen', onTitle, 15000);
+  const layout = () => page.evaluate(() => {
+    const turn = document.getElementById('turn');
+    const rect = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+               height: r.height };
+    };
+    return { turn: getComputedStyle(turn).display !== 'none' && turn.textContent,
+             canvas: rect(document.getElementById('canvas')),
+             buttons: Array.from(document.querySelectorAll('#buttons button'), rect) };
+  });
+  const upright = await layout();
+  assert.equal(upright.turn, 'Turn your phone sideways to play.');
+  fs.writeFileSync(path.join(args.out, 'phone-upright.png'), await page.screenshot());
+
+  await page.setViewport({ width: 844, height: 390, ...phone });
+  await sleep(300);
+  const sideways = await layout();
+  assert.equal(sideways.turn, false, 'no hint held sideways');
+  assert.ok(sideways.canvas.height >= 389 || sideways.canvas.width >= 843,
+            `the picture fills the screen: ${sideways.canvas.width} x ${sideways.canvas.height}`);
+  for (const b of sideways.buttons) {
+    assert.ok(b.left >= 0 && b.top >= 0 && b.right <= 844 && b.bottom <= 390,
+              'every button in view');
+  }
+  fs.writeFileSync(path.join(args.out, 'phone-sideways.png'), await page.screenshot());
+  await page.close();
+});
+
 test('where the browser refuses storage, the game plays on and says so once', async (t) => {
   const cases = [
     { name: 'no IndexedDB at all',

@@ -5,7 +5,7 @@
 # and --help is printed; the game from there shows the very title frame the Linux build shows, a
 # tap of SPACE starts a game that ends by itself, the game-over screen shows, the best score is in
 # the prefix's AppData as bare digits, its effects are heard in the file SDL's disk audio driver
-# writes, a tap of Z goes back to the title and the window's close exits 0; then the installer run
+# writes, F11 makes it fullscreen and back, a tap of Z goes back to the title and the window's close exits 0; then the installer run
 # silently installs, the installed shortcut's target shows the same title frame with no sound
 # device at all, saying so in one line, and closes with status 0, and the silent uninstall takes
 # away every file it put down and keeps the best score; last, the same install into a folder named
@@ -144,9 +144,21 @@ game_ends_by_itself
 echo "wine: the game ended with a score of $best"
 # Until the new best's tune has been written.
 sleep 1.5
+# F11 there and back, the game-over screen shown again at its own size; the manifest says the
+# game scales its own picture, so that Windows does not stretch the window on a scaled display.
+grep -q PerMonitorV2 "$stage/updraft.exe" || fail "the executable's manifest does not declare PerMonitorV2"
+screen_size=$(xdpyinfo | awk '/dimensions:/ && !found {print $2; found = 1}')
+press F11
+wait_for 10 "F11 to make the window fill the $screen_size screen under wine" size_is "$screen_size"
+shoot "$work/fullscreen.png" && cp "$work/fullscreen.png" "$shots/fullscreen.png"
+press F11
+wait_for 10 "F11 again to give back the 1000x600 window under wine" size_is 1000x600
+wait_for 10 "the game-over screen at 1000x600 again" game_over_shown
 xdotool key z
 wait_for 10 "a tap of Z to go back to the title" title_shown
 close_game
+grep -qx fullscreen=off "${best_file%/*}/settings.txt" ||
+    fail "the settings do not say fullscreen=off: $(cat "${best_file%/*}/settings.txt" 2>&1)"
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
 [ -x "$find_sounds" ] || fail "no $find_sounds: build the Linux tests (scripts/build --test)"
 heard=$("$find_sounds" "$sound_file" | awk '{printf "%s ", $1}') || fail "cannot read $sound_file"
