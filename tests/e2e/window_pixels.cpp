@@ -5,6 +5,7 @@
 // the game's, and with the server refusing the presenter's shared memory midway.
 
 #include "app/sdl_platform.h"
+#include "app/x11_presenter.h"
 #include "autopilot.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
@@ -241,10 +242,46 @@ void detach_other_clients_memory(Display* sdl, Window sdl_window) {
     XCloseDisplay(display);
 }
 
+// The presenter ends while no new frame comes, as while the window is left: the window shows the
+// last frame drawn, which the server refused, rather than a surface nobody has drawn on.
+TEST_F(Real_window, shows_the_last_frame_once_the_presenter_ends_while_no_frame_comes) {
+    const app::X11_presenter* presenter = window.presenter();
+    ASSERT_NE(presenter, nullptr) << "no presenter to end";
+    const gfx::Damage whole;
+    const auto draw = [&](Uint8 shade) {
+        SDL_Surface* surface = real->surface();
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, shade, 40, 200));
+        const SDL_Rect band{100, 50, 600, 300};
+        SDL_FillRect(surface, &band, SDL_MapRGB(surface->format, 250, shade, 0));
+    };
+    draw(60);
+    real->present(whole);
+    real->wait_until_shown();
+    detach_other_clients_memory(display, x_window);
+    draw(180);
+    const gfx::Surface_ptr last(SDL_DuplicateSurface(real->surface()));
+    ASSERT_TRUE(last) << SDL_GetError();
+    real->present(whole);
+    const gfx::Damage unchanged = gfx::Damage::none();
+    for (int i = 0; i < 300 && window.presenter() == presenter; ++i) {
+        SDL_Delay(10);
+        real->done_with_game();
+        real->present(unchanged);
+    }
+    ASSERT_NE(window.presenter(), presenter) << "the presenter did not end";
+    real->wait_until_shown();
+    const std::optional<std::string> differs =
+        first_difference(display, x_window, last.get(), last->w);
+    EXPECT_FALSE(differs) << "the window differs from the last frame at " << *differs;
+}
+
 // Last, as the presenter then ends for the rest of the run: once the server refuses its memory,
-// the game goes on presenting through SDL, every frame right again a few frames later.
-TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_presenter) {
-    ASSERT_NE(window.presenter(), nullptr) << "no presenter to end";
+// the game goes on presenting through SDL, or on a server that SDL's presenting would show
+// another program's memory, through a presenter without shared memory, every frame right again
+// a few frames later.
+TEST_F(Real_window, the_game_goes_on_once_the_server_refuses_the_presenter) {
+    const app::X11_presenter* presenter = window.presenter();
+    ASSERT_NE(presenter, nullptr) << "no presenter to end";
     constexpr int refused_at = 300;
     // The server's refusal reaches the presenter a few frames later, more on a busy machine:
     // what it sent meanwhile is lost, and SDL's first frame after it is sent whole.
@@ -266,11 +303,11 @@ TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_pre
              if (frame == refused_at) {
                  detach_other_clients_memory(display, x_window);
              }
-             if (ended_at < 0 && window.presenter() == nullptr) {
+             if (ended_at < 0 && window.presenter() != presenter) {
                  ended_at = frame;
              }
          });
-    EXPECT_EQ(window.presenter(), nullptr) << "the presenter did not end";
+    EXPECT_NE(window.presenter(), presenter) << "the presenter did not end";
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(compared, 100);
 }
