@@ -108,7 +108,7 @@ skip_without_own_ipc() {
 hold_foreign_segments() {
     local size=$1 count=$2
     local enter=(--ipc)
-    [ "${own_ipc[1]}" != --user ] || enter=(--user --ipc)
+    [ "${own_ipc[1]}" != --user ] || enter=(--user --preserve-credentials --ipc)
     for _ in $(seq "$count"); do
         nsenter --target "$xvfb_pid" "${enter[@]}" ipcmk -M "$size" >/dev/null ||
             fail "cannot make a segment in the X server's IPC namespace"
