@@ -35,6 +35,26 @@ int count_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+// Where a colour lies in the window's pixels, and how many bits of it the window keeps.
+struct Channel {
+    unsigned long mask = 0;
+    int shift = 0;
+    int bits = 0;
+};
+
+Channel channel_of(unsigned long mask) {
+    Channel channel;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++channel.shift;
+    }
+    channel.mask = mask;
+    while (mask >> channel.bits) {
+        ++channel.bits;
+    }
+    return channel;
+}
+
 // The first pixel where the X window and the surface differ, left of `width`.
 std::optional<std::string> first_difference(Display* display, Window window, SDL_Surface* surface,
                                             int width) {
@@ -48,25 +68,18 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
         return "cannot read the window's pixels";
     }
     std::optional<std::string> found;
+    const Channel red = channel_of(image->red_mask);
+    const Channel green = channel_of(image->green_mask);
+    const Channel blue = channel_of(image->blue_mask);
     for (int y = 0; y < surface->h && !found; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const SDL_Color want = harness::colour_at(surface, x, y);
             // Each colour to as many bits as the window keeps of it, as SDL shortens them.
-            const auto same = [&](unsigned long mask, int wanted) {
-                int shift = 0;
-                while (mask && !(mask & 1)) {
-                    mask >>= 1;
-                    ++shift;
-                }
-                int bits = 0;
-                while (mask >> bits) {
-                    ++bits;
-                }
-                return static_cast<int>((pixel >> shift) & mask) == wanted >> (8 - bits);
+            const auto same = [&](const Channel& c, int wanted) {
+                return static_cast<int>((pixel >> c.shift) & c.mask) == wanted >> (8 - c.bits);
             };
-            if (!same(image->red_mask, want.r) || !same(image->green_mask, want.g) ||
-                !same(image->blue_mask, want.b)) {
+            if (!same(red, want.r) || !same(green, want.g) || !same(blue, want.b)) {
                 found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
                 break;
             }
