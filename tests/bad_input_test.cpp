@@ -355,7 +355,8 @@ TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version]\n", 0), 0u) << help.out;
     // The file in the player's data directory, which run_game sets to a scratch data-home/.
-    for (const char* part : {"updraft", "SPACE", "Z ", "data-home/updraft/best_score.txt\n"}) {
+    for (const char* part :
+         {"updraft", "SPACE", "Z ", "gamepad", "data-home/updraft/best_score.txt\n"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
     }
     const harness::Run_result version = harness::run_game_with(game, {"--version"});

@@ -23,6 +23,7 @@ rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch 
 Keys:
   SPACE  starts a game on the title screen; held in a game, the character rises
   Z      goes back from the game-over screen to the title screen
+On a gamepad, A, X, Y, a shoulder button or a trigger acts as SPACE, and B, Back or Start as Z.
 Close the window to quit.
 )";
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -35,6 +36,41 @@ bool on_invisible_driver_unasked() {
     return (driver == "offscreen" || driver == "dummy") && !driver_asked_for(driver);
 }
 
+constexpr int keyboard = -1;
+
+std::optional<Game_key> key_of(const SDL_Keysym& key) {
+    if (key.scancode == SDL_SCANCODE_SPACE) {
+        return Game_key::space;
+    }
+    // Z by the letter on the key, so it is the Z of the player's own keyboard layout.
+    if (key.sym == SDLK_z) {
+        return Game_key::z;
+    }
+    return std::nullopt;
+}
+
+// Start goes back but does not rise: the title starts a game on a held SPACE, so a Start held
+// from the game-over screen into the title would start one at once.
+std::optional<Game_key> key_of(SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_X:
+    case SDL_CONTROLLER_BUTTON_Y:
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return Game_key::space;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+    case SDL_CONTROLLER_BUTTON_START:
+        return Game_key::z;
+    default:
+        return std::nullopt;
+    }
+}
+
+// SDL reports a pad's trigger from 0 at rest to SDL_JOYSTICK_AXIS_MAX pulled all the way.
+constexpr Sint16 trigger_pulled = SDL_JOYSTICK_AXIS_MAX / 3;
+
 } // namespace
 
 Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
@@ -53,7 +89,8 @@ Sdl_window::Sdl_window(int width, int height) : width_(width), height_(height) {
     // GPU means a software rasteriser: slower and many times the memory. The environment can
     // still ask for it.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) !=
+        0) {
         throw Platform_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
     if (on_invisible_driver_unasked()) {
@@ -132,20 +169,87 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
 
 Sdl_platform::Sdl_platform(Sdl_window& window) : window_(window) {
     os::wake_sleeps_on_time();
+    // The events of pads already plugged in may have been taken before this platform was made.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        open_pad(i);
+    }
 }
 
 Sdl_platform::~Sdl_platform() = default;
 
+void Sdl_platform::open_pad(int device_index) {
+    if (!SDL_IsGameController(device_index)) {
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+    for (const auto& pad : pads_) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == id) {
+            return;
+        }
+    }
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) {
+        pads_.emplace_back(pad);
+    } else {
+        const char* name = SDL_GameControllerNameForIndex(device_index);
+        std::cerr << "updraft: cannot use the gamepad " << (name ? name : "just plugged in") << ": "
+                  << SDL_GetError() << '\n';
+    }
+}
+
+// The keys are followed from their events rather than read from SDL's state when sampled, so
+// that a press whose release came before the sample still counts.
+void Sdl_platform::take_input(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (const auto key = key_of(event.key.keysym)) {
+            presses_.down(*key, keyboard, event.key.keysym.scancode);
+        }
+        break;
+    case SDL_KEYUP:
+        presses_.up(keyboard, event.key.keysym.scancode);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (const auto key = key_of(static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
+            presses_.down(*key, event.cbutton.which, event.cbutton.button);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        presses_.up(event.cbutton.which, event.cbutton.button);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+            event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            const int control = SDL_CONTROLLER_BUTTON_MAX + event.caxis.axis;
+            if (event.caxis.value > trigger_pulled) {
+                presses_.down(Game_key::space, event.caxis.which, control);
+            } else {
+                presses_.up(event.caxis.which, control);
+            }
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        open_pad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(pads_, [&](const auto& pad) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) ==
+                   event.cdevice.which;
+        });
+        break;
+    default:
+        break;
+    }
+}
+
 play::Held_keys Sdl_platform::check_input() {
-    const Uint8* held = SDL_GetKeyboardState(nullptr);
-    // Z by the letter on the key, so it is the Z of the player's own keyboard layout.
-    return {held[SDL_SCANCODE_SPACE] != 0, held[SDL_GetScancodeFromKey(SDLK_z)] != 0};
+    return presses_.sample();
 }
 
 bool Sdl_platform::done_with_game() {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        take_input(event);
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_WINDOWEVENT) {

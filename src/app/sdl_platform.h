@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/presses.h"
 #include "gfx/sdl_handles.h"
 #include "gfx/sprite.h"
 #include "play/platform.h"
@@ -82,9 +83,17 @@ public:
     static std::uint64_t random_seed();
 
 private:
+    struct Pad_closer {
+        void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+    };
+
     SDL_Surface* window_surface();
+    void take_input(const SDL_Event& event);
+    void open_pad(int device_index);
 
     Sdl_window& window_;
+    Presses presses_;
+    std::vector<std::unique_ptr<SDL_GameController, Pad_closer>> pads_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the
     // freed one's address.
     SDL_Surface* shown_ = nullptr;

@@ -1,6 +1,7 @@
 #include "store/best_score.h"
 
 #include "os/file.h"
+#include "store/saved_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,45 +37,6 @@ std::optional<int> value_in(const Found_file& found) {
     if (found.kind != Found_file::regular || found.text.size() > max_best_score_bytes)
         return std::nullopt;
     return parse_best_score(found.text).value;
-}
-
-// What the temporary beside `file` is named before the process id of the game that writes it.
-std::string temporary_prefix(const std::filesystem::path& file) {
-    return file.filename().string() + ".tmp-";
-}
-
-// The process id in the name of a temporary this game makes for `file`, or 0 if `name` is none.
-std::uint64_t id_in_temporary(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix))
-        return 0;
-    const std::string_view digits = name.substr(prefix.size());
-    std::uint64_t id = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    // As written by std::to_string: digits only, no sign, no leading zero.
-    if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size() || id == 0 ||
-        digits != std::to_string(id))
-        return 0;
-    return id;
-}
-
-// Removes the temporaries beside `file` that games killed while saving left. Called with the
-// save lock held, so no game that takes the lock is saving; an id still in use (by a game saving
-// without the lock, or by any process that has the id since) keeps its file.
-void remove_stale_temporaries(const std::filesystem::path& file) {
-    const std::string prefix = temporary_prefix(file);
-    std::filesystem::path directory = file.parent_path();
-    if (directory.empty())
-        directory = ".";
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::uint64_t id = id_in_temporary(entry->path().filename().string(), prefix);
-        std::error_code ignored;
-        if (id != 0 &&
-            entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
-            !os::process_exists(id))
-            std::filesystem::remove(entry->path(), ignored);
-    }
 }
 
 } // namespace
@@ -144,51 +106,26 @@ void Best_score::update(int new_best_score) {
     if (unreadable || path.empty())
         return;
     try {
-        std::filesystem::path target = path;
-        std::error_code error = os::follow_links(target);
-        // Directories are made only for the path itself: a link to nothing is left as it is.
-        const bool through_link = target != path;
-        if (!error && !through_link)
-            error = os::make_directory_for(target);
-        if (error) {
-            report("could not save the best score (", error.message(), ")");
+        std::optional<int> saved;
+        bool theirs = false;
+        const std::string problem =
+            save_file(path, max_best_score_bytes, "best score",
+                      [&](const Found_file& now) -> std::optional<std::string> {
+                          // Another game has saved since this one read the file: its best stays if
+                          // it is as high.
+                          saved = value_in(now);
+                          theirs = saved != stored && saved && *saved >= new_best_score;
+                          if (theirs)
+                              return std::nullopt;
+                          return std::to_string(new_best_score);
+                      });
+        if (!problem.empty()) {
+            report(problem);
             return;
         }
-        const os::Save_lock lock(target);
-        const Found_file now = os::read_regular_file(target, max_best_score_bytes);
-        switch (now.kind) {
-        case Found_file::missing:
-            if (through_link) {
-                report("could not save the best score (a link to a missing file); no best score "
-                       "will be saved there");
-                return;
-            }
-            break;
-        case Found_file::unreadable:
-            report("could not save the best score (", now.error.message(),
-                   "); the file that cannot be read is left as it is");
-            return;
-        case Found_file::not_regular:
-            report("could not save the best score (", now.what,
-                   ", not a regular file); no best score will be saved there");
-            return;
-        case Found_file::regular:
-            break;
-        }
-        // Another game has saved since this one read the file: its best stays if it is as high.
-        const std::optional<int> saved = value_in(now);
-        if (saved != stored && saved && *saved >= new_best_score) {
+        if (theirs) {
             value = *saved;
             stored = saved;
-            return;
-        }
-        if (lock.held())
-            remove_stale_temporaries(target);
-        const std::filesystem::path temporary =
-            target.parent_path() / (temporary_prefix(target) + std::to_string(os::process_id()));
-        error = os::replace_file(target, temporary, std::to_string(new_best_score), now);
-        if (error) {
-            report("could not save the best score (", error.message(), ")");
             return;
         }
         stored = new_best_score;

@@ -466,6 +466,55 @@ test('two tabs keep the higher best, and a save writes the storage once', async 
   });
 });
 
+// A pad of the browser's Gamepad API, faked: navigator.getGamepads gives what the test sets, and
+// plugging it in dispatches gamepadconnected, as a browser does at a pad's first press.
+function fakeGamepad() {
+  const pads = [null, null, null, null];
+  Object.defineProperty(Navigator.prototype, 'getGamepads',
+                        { value: () => pads, configurable: true });
+  let stamp = 1;
+  const button = (down) => ({ pressed: down, touched: down, value: down ? 1 : 0 });
+  window.testPad = {
+    plug() {
+      pads[0] = { id: 'Updraft test pad', index: 0, connected: true, mapping: 'standard',
+                  timestamp: stamp++, axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => button(false)) };
+      const event = new Event('gamepadconnected');
+      event.gamepad = pads[0];
+      window.dispatchEvent(event);
+    },
+    // Buttons by the standard layout: 0 is A, 1 is B.
+    set(index, down) {
+      pads[0].buttons[index] = button(down);
+      pads[0].timestamp = stamp++;
+    },
+  };
+}
+
+test('a tap of SPACE starts a game, and a gamepad plugged in plays one and goes back',
+     async (t) => {
+  const page = await newPage((p) => p.evaluateOnNewDocument(fakeGamepad));
+  await page.goto(url);
+  await waitForCanvas(page, 'title screen', onTitle, 15000);
+
+  await t.test('SPACE pressed and released at once starts a game', async () => {
+    await page.keyboard.press('Space');
+    await waitForCanvas(page, 'play screen after a tap of SPACE', playing, 5000);
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+  });
+
+  await t.test('the pad\'s B goes back, and A held starts a game and raises the character',
+               async () => {
+    await page.evaluate(() => window.testPad.plug());
+    await page.evaluate(() => window.testPad.set(1, true));
+    await waitForCanvas(page, 'title screen after B', onTitle);
+    await page.evaluate(() => window.testPad.set(1, false));
+    await playOneGame(page, { down: () => page.evaluate(() => window.testPad.set(0, true)),
+                              up: () => page.evaluate(() => window.testPad.set(0, false)) });
+  });
+  await page.close();
+});
+
 test('where the browser refuses storage, the game plays on and says so once', async (t) => {
   const cases = [
     { name: 'no IndexedDB at all',

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under wine, on a private Xvfb with openbox as its window manager, in a fresh
 # wine prefix: the OS layer's test program; the game from the zip's folder shows the very title
-# frame the Linux build shows, SPACE held starts a game that ends by itself, the game-over screen
-# shows, the best score is in the prefix's AppData as bare digits and the window's close exits 0;
+# frame the Linux build shows, a tap of SPACE starts a game that ends by itself, the game-over
+# screen shows, the best score is in the prefix's AppData as bare digits, a tap of Z goes back to
+# the title and the window's close exits 0;
 # then the installer run silently installs, the installed shortcut's target shows the same title
 # frame and closes with status 0, and the silent uninstall takes away every file it put down and
 # keeps the best score.
@@ -67,10 +68,15 @@ cp "$work/title.png" "$shots/title.png"
 same_picture "$work/title.png" "$work/linux_title.png" ||
     fail "the title screen differs from the Linux build's ($("$compare" -metric AE "$work/title.png" "$work/linux_title.png" null: 2>&1) pixels)"
 
-start_a_game
+# Instant taps: each press and its release come between two of the game's looks at the keys.
+timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the keyboard focus"
+xdotool key space
+wait_for 10 "a tap of SPACE to start a game" game_shown
 cp "$work/play.png" "$shots/play.png"
 game_ends_by_itself
 echo "wine: the game ended with a score of $best"
+xdotool key z
+wait_for 10 "a tap of Z to go back to the title" title_shown
 close_game
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "play/platform.h"
+
+#include <vector>
+
+namespace app {
+
+enum class Game_key { space, z };
+
+// What holds each of the game's two keys down, as the events tell: keys of the keyboard, and the
+// buttons and triggers of any pad. A key is held while anything holds it. A press that begins and
+// ends between two samples counts as held at the next one, so that a quick tap is never lost.
+class Presses {
+public:
+    // `device` names the keyboard or a pad, `control` a key, button or trigger on it. Pressing
+    // what is already down changes nothing.
+    void down(Game_key key, int device, int control);
+    void up(int device, int control);
+    // What is held now, or was pressed since the previous sample.
+    play::Held_keys sample();
+
+private:
+    struct Holder {
+        Game_key key;
+        int device;
+        int control;
+    };
+    std::vector<Holder> holders_;
+    play::Held_keys pressed_;
+};
+
+} // namespace app

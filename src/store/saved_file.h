@@ -1,0 +1,27 @@
+#pragma once
+
+#include "os/file.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// What a save makes of the file as it stands now, read under the save lock: the bytes to write
+// in its place, or nothing to leave it as it is.
+using Next_text = std::function<std::optional<std::string>(const os::Found_file& now)>;
+
+// Replaces the small file of the player's that `path` names (the file a link leads to), reading
+// at most `limit` bytes of it first: while it holds the save lock it removes what games killed
+// while saving left beside it. Nothing but a regular or missing file is replaced, and a file
+// that cannot be read is left as it is. Returns nothing when saved or left by choice, otherwise
+// what the player reads after the path: "could not save the <what> (...)". May throw
+// std::bad_alloc and the filesystem's errors.
+std::string save_file(const std::filesystem::path& path, std::size_t limit, std::string_view what,
+                      const Next_text& next);
+
+} // namespace store
