@@ -465,6 +465,8 @@ bool in_child_that_cannot_read(const std::function<void()>& body) {
 TEST_F(Best_score_file, a_file_that_cannot_be_read_is_never_replaced) {
     set_content("500");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
     // The directory is the child's to write in, so only the unreadable file can stop a save.
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
     EXPECT_TRUE(in_child_that_cannot_read([&] {
@@ -477,6 +479,13 @@ TEST_F(Best_score_file, a_file_that_cannot_be_read_is_never_replaced) {
         EXPECT_EQ(score.value, 2);
         EXPECT_EQ(log.str(), "") << "it was said once already";
     }));
+    // The same file, still of mode 000, read back once its owner may read it: this test's user
+    // is the child's unless it is root.
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0u);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     EXPECT_EQ(content(), "500");
     EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
 }

@@ -1,29 +1,76 @@
 // The best score in the browser's own storage (IndexedDB): the game's data directory is loaded
-// from it before the game starts, and written back whenever the game syncs a file there to disk
-// (emscripten's fsync, under ASYNCIFY, writes the directory's storage back: the FS.syncfs(false)
-// of this one mount). The game syncs the directory right after it has renamed a new best score
-// file over the old one, so each save is stored at once.
+// from it before the game starts. Each tab holds the directory in memory, so a save takes the
+// game's save lock (src/os/web/save_lock.cpp), which comes here: one tab saves at a time (the
+// Web Locks API, where the page has it), the directory is loaded again so that the game compares
+// its best with what another tab saved since, and the release writes the directory back, once.
+// The game's own fsyncs write nothing back: the release follows the rename.
 // Where the browser refuses storage, the game plays on and its best score lasts the page's life.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   // $HOME/.local/share/updraft, as the desktop game keeps it; HOME is /home/web_user here.
   var dir = '/home/web_user/.local/share/updraft';
+  var mount = null;
+  var release = null;
   function refused(error) {
     console.warn('updraft: the browser refuses storage (' + error + '), ' +
                  'so the best score will not be saved');
   }
+  function sync(populate) {
+    return new Promise(function (done) {
+      if (!mount) {
+        done();
+        return;
+      }
+      IDBFS.syncfs(mount, populate, function (error) {
+        if (error) {
+          console.warn('updraft: the browser\'s storage failed (' + error + ')');
+        }
+        done();
+      });
+    });
+  }
+  Module.updraftStorage = {
+    // Resolves to whether this tab holds the lock. As on the desktop, the wait is bounded: a tab
+    // stuck while it holds the lock must not freeze this one.
+    take: async function () {
+      var held = false;
+      if (mount && navigator.locks) {
+        var stop = new AbortController();
+        var timer = setTimeout(function () { stop.abort(); }, 1000);
+        held = await new Promise(function (granted) {
+          navigator.locks.request('updraft best score', { signal: stop.signal }, function () {
+            granted(true);
+            return new Promise(function (done) { release = done; });
+          }).catch(function () { granted(false); });
+        });
+        clearTimeout(timer);
+      }
+      await sync(true);
+      return held ? 1 : 0;
+    },
+    giveBack: async function () {
+      await sync(false);
+      if (release) {
+        release();
+        release = null;
+      }
+    },
+  };
   FS.mkdirTree(dir);
   // Without IndexedDB at all, IDBFS would stop the whole program rather than report it.
   if (typeof indexedDB === 'undefined' || !indexedDB) {
     refused('no IndexedDB');
     return;
   }
-  FS.mount(IDBFS, {}, dir);
+  var store = Object.create(IDBFS);
+  store.syncfs = function (m, populate, done) { done(null); };
+  mount = FS.mount(store, {}, dir).mount;
   addRunDependency('best score');
-  FS.syncfs(true, function (error) {
+  IDBFS.syncfs(mount, true, function (error) {
     if (error) {
       // A plain directory instead, so that no save tries the storage again.
       FS.unmount(dir);
+      mount = null;
       refused(error);
     }
     removeRunDependency('best score');

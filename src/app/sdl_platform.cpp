@@ -188,9 +188,25 @@ SDL_Surface* Sdl_window::surface() const {
     return SDL_GetWindowSurface(window_.get());
 }
 
-void Sdl_window::end_presenter() {
-    std::cerr << "updraft: presenting through SDL from now on: " << presenter_->failure() << '\n';
-    presenter_.reset();
+std::unique_ptr<X11_presenter> Sdl_window::end_presenter() {
+    std::unique_ptr<X11_presenter> ended = std::move(presenter_);
+    if (ended->sdl_safe()) {
+        std::cerr << "updraft: presenting through SDL from now on: " << ended->failure() << '\n';
+        return ended;
+    }
+    // SDL would hand the server the number of a segment that is another program's there.
+    if (ended->shares_memory()) {
+        std::string news;
+        presenter_ = X11_presenter::open(window_.get(), width_, height_, news, false);
+    }
+    if (!presenter_) {
+        throw Platform_error("cannot present to the X server any more (" + ended->failure() +
+                             "), and SDL's presenting would show it memory that is not this "
+                             "program's (another IPC namespace?)");
+    }
+    std::cerr << "updraft: presenting without shared memory from now on: " << ended->failure()
+              << '\n';
+    return ended;
 }
 
 bool Sdl_window::fullscreen() const {
@@ -435,10 +451,12 @@ void Sdl_platform::present(const gfx::Damage& damage) {
             whole_ = false;
             return;
         }
-        // This frame was drawn on the presenter's picture; the next goes to the window whole.
-        window_.end_presenter();
+        // The last frame goes whole to what presents from now on: while the window is left,
+        // no other frame comes to cover what that has never been drawn on.
+        const std::unique_ptr<X11_presenter> ended = window_.end_presenter();
+        SDL_BlitSurface(ended->surface(), nullptr, surface(), nullptr);
         whole_ = true;
-        return;
+        return present(damage);
     }
     SDL_Surface* window = window_surface();
     if (!picture_) {

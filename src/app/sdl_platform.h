@@ -52,8 +52,10 @@ public:
     void size_changed();
     // In an X11 window, what draws and presents the frames; none elsewhere, or once it has ended.
     X11_presenter* presenter() const { return presenter_.get(); }
-    // Says why the presenter ended, once, and lets SDL present from then on.
-    void end_presenter();
+    // Says why the presenter ended, once, and lets SDL or, where SDL's presenting would show the
+    // server another program's memory, a presenter without shared memory present from then on
+    // (Platform_error when there can be none). Returns the ended one, its picture as it was.
+    std::unique_ptr<X11_presenter> end_presenter();
 
 private:
     gfx::Window_ptr window_;

@@ -1,5 +1,7 @@
 #include "app/x11_presenter.h"
 
+#include "app/sdl_platform.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -71,13 +73,13 @@ const xcb_visualtype_t* visual_of(const xcb_setup_t* setup, xcb_visualid_t id,
     return nullptr;
 }
 
-int bits_per_pixel(const xcb_setup_t* setup, std::uint8_t depth) {
+xcb_format_t image_format(const xcb_setup_t* setup, std::uint8_t depth) {
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
         if (f.data->depth == depth) {
-            return f.data->bits_per_pixel;
+            return *f.data;
         }
     }
-    return 0;
+    return {};
 }
 
 // Whether the connection is to a server on this machine, which can map this program's memory.
@@ -119,7 +121,7 @@ bool can_go_fullscreen(SDL_Window* window) {
 }
 
 std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width, int height,
-                                                   std::string& news) {
+                                                   std::string& news, bool share) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -130,6 +132,13 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     std::unique_ptr<X11_presenter> presenter(new X11_presenter);
     // Asked for, SDL presents without a word, unless the game has said it would not.
     const auto decline = [&](std::string_view why) {
+        if (!presenter->sdl_safe_) {
+            throw Platform_error(
+                "cannot present to the X server (" +
+                std::string(presenter->failure_.empty() ? why : presenter->failure_) +
+                "), and SDL's presenting would show it memory that is not this program's "
+                "(another IPC namespace?)");
+        }
         if (!sdl_asked || !news.empty()) {
             news = "presenting through SDL: ";
             news += presenter->failure_.empty() ? why : presenter->failure_;
@@ -159,7 +168,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     // SDL fills a DirectColor window's colour maps so that its pixels mean what TrueColor ones do.
     const X11_pixels pixels{visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
                                 visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR,
-                            bits_per_pixel(setup, depth),
+                            image_format(setup, depth).bits_per_pixel,
                             setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST,
                             visual->red_mask,
                             visual->green_mask,
@@ -172,8 +181,10 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     if (!presenter->failure_.empty()) {
         return decline(presenter->failure_);
     }
-    const char* unpackable = cannot_pack(pixels);
-    if (sdl_asked && (sdl_safe || unpackable)) {
+    presenter->sdl_safe_ = sdl_safe;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    const char* unpackable = cannot_pack(pixels, format);
+    if (sdl_asked && sdl_safe) {
         return nullptr;
     }
     if (unpackable) {
@@ -199,7 +210,9 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     const std::uint32_t gc_values[] = {xcb_setup_roots_iterator(setup).data->black_pixel, 0};
     xcb_create_gc(c, x.gc, x.window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
     presenter->depth_ = depth;
-    if (has_shm && local(c)) {
+    presenter->bytes_per_pixel_ = SDL_BYTESPERPIXEL(format);
+    presenter->row_pad_ = std::max(1, image_format(setup, depth).scanline_pad / 8);
+    if (share && has_shm && local(c)) {
         x.completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
         presenter->shm_usable_ = true;
     }
@@ -211,9 +224,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     // Answered by now: replies come in order.
     presenter->most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
 
-    const Uint32 format =
-        SDL_MasksToPixelFormatEnum(32, pixels.red_mask, pixels.green_mask, pixels.blue_mask, 0);
-    presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
+    presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 0, format));
     if (!presenter->picture_) {
         return decline("cannot make the picture to draw on");
     }
@@ -229,7 +240,7 @@ bool X11_presenter::fit_view() {
     // Room for two whole frames: a frame sent whole is half the ring.
     const SDL_Rect& shown = view_.shown();
     const std::size_t size = std::max<std::size_t>(
-        2 * static_cast<std::size_t>(shown.w) * shown.h * 4, std::size_t{1} << 16);
+        2 * row_bytes(shown.w) * shown.h, std::size_t{1} << 16);
     if (size == shared_.size) {
         return true;
     }
@@ -448,11 +459,11 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
         const SDL_Rect inside = view_.window_rect(rect);
         if (inside.w > 0 && inside.h > 0) {
             parts.push_back(inside);
-            bytes += static_cast<std::size_t>(inside.w) * inside.h * 4;
+            bytes += row_bytes(inside.w) * inside.h;
         }
     }
     // Parts that overlap may come to more than the whole picture.
-    if (bytes > static_cast<std::size_t>(shown.w) * shown.h * 4) {
+    if (bytes > row_bytes(shown.w) * shown.h) {
         return send(true, {});
     }
     if (whole) {
@@ -492,7 +503,9 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
         // Each part's rows one after another: a part as narrow as a wall's edge then fills a few
         // whole cache lines of the shared memory, where its rows at the window's pitch would each
         // touch lines of their own, and writing memory that the server reads costs by the line.
-        view_.scale(*picture_, r, next, static_cast<std::ptrdiff_t>(r.w) * 4);
+        // Each row takes `row` bytes, as the server pads them.
+        const std::size_t row = row_bytes(r.w);
+        view_.scale(*picture_, r, next, static_cast<std::ptrdiff_t>(row));
         const auto w = static_cast<std::uint16_t>(r.w);
         if (shared_.attached) {
             xcb_shm_put_image(c, x_->window, x_->gc, w, static_cast<std::uint16_t>(r.h), 0, 0, w,
@@ -501,7 +514,6 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
                               ask && i + 1 == parts.size() ? 1 : 0, shared_.segment,
                               static_cast<std::uint32_t>(next - shared_.address));
         } else {
-            const std::size_t row = static_cast<std::size_t>(r.w) * 4;
             const int band = static_cast<int>(std::max<std::size_t>(1, most / row));
             for (int y = 0; y < r.h; y += band) {
                 const int h = std::min(band, r.h - y);
@@ -512,7 +524,7 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
                               reinterpret_cast<const std::uint8_t*>(next) + row * y);
             }
         }
-        next += static_cast<std::ptrdiff_t>(r.w) * r.h * 4;
+        next += row * r.h;
     }
     xcb_flush(c);
 }

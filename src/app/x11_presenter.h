@@ -29,19 +29,20 @@ struct X11_pixels {
     std::uint32_t blue_mask = 0;
 };
 
-// Why the presenter cannot write such pixels, in a few words; null when it can: it copies the
-// picture's 32-bit pixels as they lie in this machine's memory.
-inline const char* cannot_pack(const X11_pixels& pixels) {
-    if (!pixels.true_colour || pixels.bits_per_pixel != 32) {
-        return "the window's pixels are not 32-bit true colour";
+// The format of the picture the presenter draws on for such pixels, or why there is none, in a few
+// words: it copies the picture's pixels as they lie in this machine's memory.
+inline const char* cannot_pack(const X11_pixels& pixels, Uint32& format) {
+    if (!pixels.true_colour || (pixels.bits_per_pixel != 32 && pixels.bits_per_pixel != 16)) {
+        return "the window's pixels are not 16- or 32-bit true colour";
     }
     if (pixels.lsb_first != (SDL_BYTEORDER == SDL_LIL_ENDIAN)) {
         return "the X server's byte order is not this machine's";
     }
-    const Uint32 format =
-        SDL_MasksToPixelFormatEnum(32, pixels.red_mask, pixels.green_mask, pixels.blue_mask, 0);
-    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_BGR888) {
-        return "the window's pixel format is not 8 bits a colour";
+    format = SDL_MasksToPixelFormatEnum(pixels.bits_per_pixel, pixels.red_mask, pixels.green_mask,
+                                        pixels.blue_mask, 0);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_PIXELFLAG(format) != 1 ||
+        SDL_BITSPERPIXEL(format) < 15) {
+        return "the window's pixel format is not one SDL draws in";
     }
     return nullptr;
 }
@@ -58,15 +59,21 @@ inline const char* cannot_pack(const X11_pixels& pixels) {
 // as a segment's number can for a server in another IPC namespace. A server that cannot take one
 // is sent the parts over the connection itself.
 //
-// It never waits long for the server: a request the server refuses, or an answer that does not
-// come within a second, ends it for the rest of the run, and SDL presents from then on.
+// It never waits long for an answer from the server: a request the server refuses, or an answer
+// that does not come within a second, ends it for the rest of the run, and SDL presents from then
+// on, unless SDL would hand the server a segment's number that it does not see as ours; then a
+// presenter without shared memory takes over. What is not bounded is a write to the server's
+// socket: xcb waits for as long as the server takes to read what does not fit in the socket's
+// buffer, which on a server without shared memory can be a whole frame.
 class X11_presenter {
 public:
     // None when the window is not an X11 one, when UPDRAFT_PRESENT=sdl asks for SDL's presenting,
     // or when the presenter cannot serve the window. `news` is left empty, or says in a line what
-    // presents instead of what was asked for, and why.
+    // presents instead of what was asked for, and why. Throws Platform_error where SDL's
+    // presenting would show the server memory that is not this program's. Without `share`, it
+    // sends the frames over the connection alone.
     static std::unique_ptr<X11_presenter> open(SDL_Window* window, int width, int height,
-                                               std::string& news);
+                                               std::string& news, bool share = true);
     ~X11_presenter();
     X11_presenter(const X11_presenter&) = delete;
     X11_presenter& operator=(const X11_presenter&) = delete;
@@ -79,6 +86,9 @@ public:
     // False once the presenter has ended; `failure()` then says why.
     bool present(const gfx::Damage& damage, bool whole);
     const std::string& failure() const { return failure_; }
+    // Whether SDL's presenting shows the server this program's memory, or none at all.
+    bool sdl_safe() const { return sdl_safe_; }
+    bool shares_memory() const { return shared_.attached; }
 
     // Returns once the server has handled everything sent, or the presenter has ended.
     void wait_until_shown();
@@ -113,6 +123,10 @@ private:
     // SDL's presenting hands it: not so in another IPC namespace.
     bool sees_segments();
     void send(bool whole, const std::vector<SDL_Rect>& rects);
+    std::size_t row_bytes(int width) const {
+        const std::size_t bytes = static_cast<std::size_t>(width) * bytes_per_pixel_;
+        return (bytes + row_pad_ - 1) / row_pad_ * row_pad_;
+    }
 
     std::unique_ptr<Connection> x_;
     Shared shared_;
@@ -126,6 +140,10 @@ private:
     // The longest request the server takes, in bytes.
     std::size_t most_request_ = 0;
     std::uint8_t depth_ = 0;
+    int bytes_per_pixel_ = 4;
+    // What the server rounds each row of an image up to, in bytes.
+    int row_pad_ = 4;
+    bool sdl_safe_ = true;
     int width_ = 0;
     int height_ = 0;
     int window_width_ = 0;

@@ -5,7 +5,7 @@ namespace app {
 
 struct X11_presenter::Connection {};
 
-std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int, std::string&) {
+std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window*, int, int, std::string&, bool) {
     return nullptr;
 }
 

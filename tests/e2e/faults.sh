@@ -92,7 +92,12 @@ if [ "$(id -u)" = 0 ]; then
     chmod 777 "$work/unreadable"
     as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+inode=$(stat -c %i "$work/unreadable/best_score.txt")
 play unreadable "${as_player[@]}"
+# The same file, still of mode 000, read back once its owner may (the player, unless root).
+[ "$(stat -c %i:%a "$work/unreadable/best_score.txt")" = "$inode:0" ] ||
+    fail "the unreadable best of 500 was replaced or its mode changed"
+chmod 600 "$work/unreadable/best_score.txt"
 [ "$(cat "$work/unreadable/best_score.txt")" = 500 ] || fail "the unreadable best of 500 was replaced"
 [ "$(ls "$work/unreadable" | grep -c best_score)" = 1 ] || fail "files left beside it: $(ls "$work/unreadable")"
 [ "$(lines_of "$work/unreadable.err")" = 1 ] || fail "not one line about the unreadable file"

@@ -11,9 +11,10 @@ game=$1
 wm_close=$2
 shots=$3
 e2e_seconds=120
-xvfb_run="unshare --ipc"
 
 source "$(dirname "$0")/session.sh"
+skip_without_own_ipc
+xvfb_run="${own_ipc[*]}"
 
 for size in 4096 16777216; do
     start_xvfb
@@ -22,12 +23,12 @@ for size in 4096 16777216; do
     export XDG_DATA_HOME=$work/data-$size
     game_err=$work/game-$size.err
     # A fresh namespace of its own: its segments are numbered from 0 as the server's were.
-    start_game "$work/game-$size" unshare --ipc
+    start_game "$work/game-$size" "${own_ipc[@]}"
     start_a_game
     wait_for 30 "the game to end" game_over_shown
     cp "$work/game_over.png" "$shots/game_over-$size.png"
     close_game
-    start_game "$work/game-$size" unshare --ipc
+    start_game "$work/game-$size" "${own_ipc[@]}"
     wait_for 10 "the title screen" title_shown
     terminate_game
     [ ! -s "$game_err" ] || fail "the game wrote to stderr: $(cat "$game_err")"

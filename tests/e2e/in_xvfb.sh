@@ -21,8 +21,6 @@ while [ $# -gt 0 ]; do
         --no-shm) xvfb_options="-extension MIT-SHM"; shift ;;
         --foreign-segments)
             foreign=$2
-            xvfb_run="unshare --ipc"
-            run=(unshare --ipc)
             export UPDRAFT_TEST_FOREIGN_SEGMENTS=$foreign
             shift 2
             ;;
@@ -31,6 +29,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 source "$(dirname "$0")/session.sh"
+if [ -n "$foreign" ]; then
+    skip_without_own_ipc
+    xvfb_run="${own_ipc[*]}"
+    run=("${own_ipc[@]}")
+fi
 start_xvfb
 [ -z "$foreign" ] || hold_foreign_segments "$foreign" 4
 status=0

@@ -90,12 +90,31 @@ start_xvfb() {
     wait_for 10 "Xvfb to take connections" server_answers
 }
 
-# Xvfb in an IPC namespace of its own (xvfb_run='unshare --ipc'), holding COUNT shared memory
+# A command in an IPC namespace of its own: `unshare --ipc` needs root, so an ordinary user's
+# command gets a user namespace of its own too, where the kernel allows one. None where neither
+# works; skip_without_own_ipc then ends the test as skipped (77), with one line saying why.
+own_ipc=()
+if unshare --ipc true 2>/dev/null; then
+    own_ipc=(unshare --ipc)
+elif unshare --user --map-root-user --ipc true 2>/dev/null; then
+    own_ipc=(unshare --user --map-root-user --ipc)
+fi
+skip_without_own_ipc() {
+    if [ ${#own_ipc[@]} -eq 0 ]; then
+        echo "e2e: skipped: this user cannot make an IPC namespace (unshare --ipc needs root, and" \
+            "the kernel lets no user namespace be made)"
+        exit 77
+    fi
+}
+
+# Xvfb in an IPC namespace of its own (xvfb_run="${own_ipc[*]}"), holding COUNT shared memory
 # segments of SIZE bytes there: the numbers a program in another fresh namespace gets for its own.
 hold_foreign_segments() {
     local size=$1 count=$2
+    local enter=(--ipc)
+    [ "${own_ipc[1]}" != --user ] || enter=(--user --preserve-credentials --ipc)
     for _ in $(seq "$count"); do
-        nsenter --target "$xvfb_pid" --ipc ipcmk -M "$size" >/dev/null ||
+        nsenter --target "$xvfb_pid" "${enter[@]}" ipcmk -M "$size" >/dev/null ||
             fail "cannot make a segment in the X server's IPC namespace"
     done
 }

@@ -7,6 +7,7 @@
 // and with the server refusing the presenter's shared memory midway.
 
 #include "app/sdl_platform.h"
+#include "app/x11_presenter.h"
 #include "autopilot.h"
 #include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
@@ -54,6 +55,33 @@ gfx::Surface_ptr expected_window(SDL_Surface* drawn, int w, int h) {
     return expected;
 }
 
+// Where a colour lies in the window's pixels, and how many bits of it the window keeps.
+struct Channel {
+    unsigned long mask = 0;
+    int shift = 0;
+    int bits = 0;
+};
+
+Channel channel_of(unsigned long mask) {
+    Channel channel;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++channel.shift;
+    }
+    channel.mask = mask;
+    while (mask >> channel.bits) {
+        ++channel.bits;
+    }
+    return channel;
+}
+
+// "(x, y)", built in parts: GCC 12 at -O3 takes one such expression for an overlapping copy.
+std::string place_of(int x, int y) {
+    std::string place = "(";
+    place.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+    return place;
+}
+
 // The first pixel where the X window and the surface differ, left of `width`.
 std::optional<std::string> first_difference(Display* display, Window window, SDL_Surface* surface,
                                             int width) {
@@ -76,6 +104,9 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
                              image->red_mask == surface->format->Rmask &&
                              image->green_mask == surface->format->Gmask &&
                              image->blue_mask == surface->format->Bmask;
+    const Channel red = channel_of(image->red_mask);
+    const Channel green = channel_of(image->green_mask);
+    const Channel blue = channel_of(image->blue_mask);
     for (int y = 0; y < surface->h && !found; ++y) {
         if (same_format) {
             const auto* got =
@@ -85,7 +116,7 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
             const std::uint32_t colours = image->red_mask | image->green_mask | image->blue_mask;
             for (int x = 0; x < width && !found; ++x) {
                 if ((got[x] & colours) != (want[x] & colours)) {
-                    found = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    found = place_of(x, y);
                 }
             }
             continue;
@@ -94,24 +125,11 @@ std::optional<std::string> first_difference(Display* display, Window window, SDL
             const unsigned long pixel = XGetPixel(image, x, y);
             const SDL_Color want = harness::colour_at(surface, x, y);
             // Each colour to as many bits as the window keeps of it, as SDL shortens them.
-            const auto same = [&](unsigned long mask, int wanted) {
-                int shift = 0;
-                while (mask && !(mask & 1)) {
-                    mask >>= 1;
-                    ++shift;
-                }
-                int bits = 0;
-                while (mask >> bits) {
-                    ++bits;
-                }
-                return static_cast<int>((pixel >> shift) & mask) == wanted >> (8 - bits);
+            const auto same = [&](const Channel& c, int wanted) {
+                return static_cast<int>((pixel >> c.shift) & c.mask) == wanted >> (8 - c.bits);
             };
-            if (!same(image->red_mask, want.r) || !same(image->green_mask, want.g) ||
-                !same(image->blue_mask, want.b)) {
-                // In parts: GCC 12 at -O3 takes one such expression for an overlapping copy.
-                std::string place = "(";
-                place.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
-                found = place;
+            if (!same(red, want.r) || !same(green, want.g) || !same(blue, want.b)) {
+                found = place_of(x, y);
                 break;
             }
         }
@@ -321,10 +339,46 @@ void detach_other_clients_memory(Display* sdl, Window sdl_window) {
     XCloseDisplay(display);
 }
 
+// The presenter ends while no new frame comes, as while the window is left: the window shows the
+// last frame drawn, which the server refused, rather than a surface nobody has drawn on.
+TEST_F(Real_window, shows_the_last_frame_once_the_presenter_ends_while_no_frame_comes) {
+    const app::X11_presenter* presenter = window.presenter();
+    ASSERT_NE(presenter, nullptr) << "no presenter to end";
+    const gfx::Damage whole;
+    const auto draw = [&](Uint8 shade) {
+        SDL_Surface* surface = real->surface();
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, shade, 40, 200));
+        const SDL_Rect band{100, 50, 600, 300};
+        SDL_FillRect(surface, &band, SDL_MapRGB(surface->format, 250, shade, 0));
+    };
+    draw(60);
+    real->present(whole);
+    real->wait_until_shown();
+    detach_other_clients_memory(display, x_window);
+    draw(180);
+    const gfx::Surface_ptr last(SDL_DuplicateSurface(real->surface()));
+    ASSERT_TRUE(last) << SDL_GetError();
+    real->present(whole);
+    const gfx::Damage unchanged = gfx::Damage::none();
+    for (int i = 0; i < 300 && window.presenter() == presenter; ++i) {
+        SDL_Delay(10);
+        real->done_with_game();
+        real->present(unchanged);
+    }
+    ASSERT_NE(window.presenter(), presenter) << "the presenter did not end";
+    real->wait_until_shown();
+    const std::optional<std::string> differs =
+        first_difference(display, x_window, last.get(), last->w);
+    EXPECT_FALSE(differs) << "the window differs from the last frame at " << *differs;
+}
+
 // Last, as the presenter then ends for the rest of the run: once the server refuses its memory,
-// the game goes on presenting through SDL, every frame right again a few frames later.
-TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_presenter) {
-    ASSERT_NE(window.presenter(), nullptr) << "no presenter to end";
+// the game goes on presenting through SDL, or on a server that SDL's presenting would show
+// another program's memory, through a presenter without shared memory, every frame right again
+// a few frames later.
+TEST_F(Real_window, the_game_goes_on_once_the_server_refuses_the_presenter) {
+    const app::X11_presenter* presenter = window.presenter();
+    ASSERT_NE(presenter, nullptr) << "no presenter to end";
     constexpr int refused_at = 300;
     // The server's refusal reaches the presenter a few frames later, more on a busy machine:
     // what it sent meanwhile is lost, and SDL's first frame after it is sent whole.
@@ -345,11 +399,11 @@ TEST_F(Real_window, the_game_goes_on_through_sdl_once_the_server_refuses_the_pre
              if (frame == refused_at) {
                  detach_other_clients_memory(display, x_window);
              }
-             if (ended_at < 0 && window.presenter() == nullptr) {
+             if (ended_at < 0 && window.presenter() != presenter) {
                  ended_at = frame;
              }
          });
-    EXPECT_EQ(window.presenter(), nullptr) << "the presenter did not end";
+    EXPECT_NE(window.presenter(), presenter) << "the presenter did not end";
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(compared, 100);
 }

@@ -161,6 +161,25 @@ const onGameOver = (rgba) =>
   differences(rgba, desktopFrame('game-over', 0, 0), gameOverRows) === '';
 const playing = (rgba) => !onTitle(rgba) && characterTop(rgba) >= 0 && rgba;
 
+// Puts `digits` in the browser's storage as the best score, as a save in another tab does.
+async function storeBest(page, digits) {
+  await page.evaluate((dir, file, text) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(dir);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const put = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
+        .put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(text) },
+             file);
+      put.onerror = () => reject(put.error);
+      put.onsuccess = () => {
+        db.close();
+        resolve();
+      };
+    };
+  }), storeDir, bestFile, digits);
+}
+
 // A file of the game's data directory as the browser's storage holds it, or null.
 async function storedFile(page, path) {
   return page.evaluate((dir, file) => new Promise((resolve, reject) => {
@@ -205,8 +224,8 @@ let url;
 let scratch;
 const consoleLines = [];
 
-async function newPage(setup) {
-  const page = await browser.newPage();
+async function newPage(setup, context = browser) {
+  const page = await context.newPage();
   await page.setViewport({ width: 1100, height: 820, hasTouch: true });
   page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   page.on('request', (request) => {
@@ -459,6 +478,64 @@ test('the sound waits for the first gesture of the player\'s, whatever came befo
       await page.close();
     });
   }
+});
+
+test('two tabs keep the higher best, and a save writes the storage once', async (t) => {
+  // Each case in a browser context of its own, its storage empty.
+  const countWrites = (p) => p.evaluateOnNewDocument(() => {
+    window.storageWrites = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      window.storageWrites.push(String(key));
+      return put.call(this, value, key);
+    };
+  });
+  // Plays until a game scores, on which the game saves or keeps the stored best; returns its
+  // game-over frame.
+  const playUntilScored = async (page) => {
+    for (let game = 0; game < 6; ++game) {
+      if (game > 0) {
+        await page.keyboard.down('z');
+        await waitForCanvas(page, 'title screen after Z', onTitle);
+        await page.keyboard.up('z');
+      }
+      const over = await playOneGame(page);
+      if (differences(over, desktopFrame('game-over', 0, 0), [[200, 300]]) !== '') {
+        return over;
+      }
+    }
+    throw new Error('no game scored');
+  };
+
+  await t.test('a tab that loaded the best before another tab saved a higher one keeps it',
+               async () => {
+    const context = await browser.createBrowserContext();
+    const stale = await newPage(countWrites, context);
+    await stale.goto(url);
+    await waitForCanvas(stale, 'title screen', onTitle, 15000);
+    const other = await newPage(null, context);
+    await other.goto(url);
+    await waitForCanvas(other, 'title screen', onTitle, 15000);
+    await storeBest(other, '999999');
+    await stale.bringToFront();
+    const over = await playUntilScored(stale);
+    assert.equal(await storedBest(other), '999999');
+    assert.equal(differences(over, desktopFrame('game-over', 0, 999999), bestRows), '',
+                 'the game-over screen shows the other tab\'s "Best score: 999999"');
+    assert.deepEqual(await stale.evaluate(() => window.storageWrites), []);
+    await context.close();
+  });
+
+  await t.test('a new best is written to the storage once', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await newPage(countWrites, context);
+    await page.goto(url);
+    await waitForCanvas(page, 'title screen', onTitle, 15000);
+    await playUntilScored(page);
+    assert.match(await storedBest(page), /^[1-9][0-9]*$/);
+    assert.deepEqual(await page.evaluate(() => window.storageWrites), [bestFile]);
+    await context.close();
+  });
 });
 
 // A pad of the browser's Gamepad API, faked: navigator.getGamepads gives what the test sets, and

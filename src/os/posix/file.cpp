@@ -5,10 +5,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace os {
@@ -170,30 +168,6 @@ std::error_code make_directory_for(const std::filesystem::path& file) {
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
         return last_error();
     return {};
-}
-
-// The lock is on the directory because the file itself is replaced, and a directory leaves
-// nothing behind; the kernel drops it when its holder ends.
-Save_lock::Save_lock(const std::filesystem::path& file)
-    : handle_(::open(directory_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (handle_ < 0)
-        return;
-    const int fd = static_cast<int>(handle_);
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-            return;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return;
-        const timespec a_millisecond{0, 1'000'000};
-        ::nanosleep(&a_millisecond, nullptr);
-    }
-}
-
-Save_lock::~Save_lock() {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
 }
 
 std::uint64_t process_id() {

@@ -1,0 +1,23 @@
+#include "os/file.h"
+
+#include <emscripten.h>
+
+// Each tab of the page holds the game's data directory in memory, loaded from the browser's
+// storage once; so that a tab compares its best with what other tabs saved since, the lock loads
+// the directory again, and its release writes it back (packaging/web/storage.js).
+namespace os {
+namespace {
+
+EM_ASYNC_JS(int, take_storage, (), { return await Module.updraftStorage.take(); });
+EM_ASYNC_JS(void, give_back_storage, (), { await Module.updraftStorage.giveBack(); });
+
+} // namespace
+
+// The handle is whether this tab holds the browser's lock.
+Save_lock::Save_lock(const std::filesystem::path&) : handle_(take_storage()), held_(handle_ != 0) {}
+
+Save_lock::~Save_lock() {
+    give_back_storage();
+}
+
+} // namespace os
