@@ -239,8 +239,8 @@ bool X11_presenter::fit_view() {
     }
     // Room for two whole frames: a frame sent whole is half the ring.
     const SDL_Rect& shown = view_.shown();
-    const std::size_t size = std::max<std::size_t>(
-        2 * row_bytes(shown.w) * shown.h, std::size_t{1} << 16);
+    const std::size_t size =
+        std::max<std::size_t>(2 * row_bytes(shown.w) * shown.h, std::size_t{1} << 16);
     if (size == shared_.size) {
         return true;
     }
