@@ -1,7 +1,6 @@
 #include "app/sdl_platform.h"
 #include "autopilot.h"
 #include "gfx/damage.h"
-#include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
 #include "obstacles/constants.h"
@@ -232,18 +231,6 @@ TEST(Damage, still_screens_present_their_first_frame_whole_and_nothing_after_it)
     EXPECT_EQ(checker.empty_frames, 6);
 }
 
-// What a window of `w` × `h` is to show of `picture`: the picture scaled whole, black around it.
-gfx::Surface_ptr scaled_whole(SDL_Surface* picture, int w, int h) {
-    gfx::Surface_ptr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, picture->format->BitsPerPixel,
-                                                        picture->format->format));
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-    const gfx::Scaled_view view(picture->w, picture->h, w, h);
-    const SDL_Rect& s = view.shown();
-    view.scale(*picture, s, static_cast<char*>(out->pixels) + s.y * out->pitch + s.x * 4,
-               out->pitch);
-    return out;
-}
-
 bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
     if (a->w != b->w || a->h != b->h) {
         return false;
@@ -281,7 +268,7 @@ TEST(Sdl_platform, a_window_of_another_size_shows_the_picture_scaled_whole_with_
         menu.display(platform.surface(), Constants{});
         SDL_Surface* shown = window.surface();
         ASSERT_EQ(shown->w, c.w);
-        EXPECT_TRUE(same_pixels(shown, scaled_whole(picture, c.w, c.h).get()));
+        EXPECT_TRUE(same_pixels(shown, harness::scaled_whole(picture, c.w, c.h).get()));
     }
 }
 
@@ -307,7 +294,8 @@ TEST(Sdl_platform, frames_presented_in_parts_to_a_scaled_window_equal_them_scale
                                                       : nullptr);
         platform.present(damage);
         in_parts += !damage.whole();
-        if (drawn && !same_pixels(window.surface(), scaled_whole(drawn.get(), 1920, 1080).get()) &&
+        if (drawn &&
+            !same_pixels(window.surface(), harness::scaled_whole(drawn.get(), 1920, 1080).get()) &&
             wrong++ < 3) {
             ADD_FAILURE() << "frame " << frames << " differs from the frame scaled whole";
         }

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "gfx/scaled_view.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,19 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
 std::string text_of(const SDL_Rect& r) {
     return std::string("(") + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
            std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
+}
+
+gfx::Surface_ptr scaled_whole(SDL_Surface* picture, int w, int h) {
+    gfx::Surface_ptr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, picture->format->BitsPerPixel,
+                                                        picture->format->format));
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    const gfx::Scaled_view view(picture->w, picture->h, w, h);
+    const SDL_Rect& s = view.shown();
+    view.scale(*picture, s,
+               static_cast<char*>(out->pixels) + s.y * out->pitch +
+                   s.x * out->format->BytesPerPixel,
+               out->pitch);
+    return out;
 }
 
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {

@@ -5,6 +5,7 @@
 // requests a test scripts frame by frame.
 
 #include "app/sdl_platform.h"
+#include "gfx/sdl_handles.h"
 #include "obstacles/assets.h"
 #include "play/platform.h"
 
@@ -110,6 +111,8 @@ inline bool same_rgb(SDL_Color a, SDL_Color b) {
 std::string text_of(const SDL_Rect& r);
 // A copy of the surface's pixels, to compare later.
 std::vector<std::uint8_t> snapshot(SDL_Surface* surface);
+// What a window of `w` × `h` is to show of `picture`: the picture scaled whole, black around it.
+gfx::Surface_ptr scaled_whole(SDL_Surface* picture, int w, int h);
 
 // A fresh directory under the system's temporary directory, removed with the object.
 class Scratch_dir {

@@ -9,7 +9,6 @@
 #include "app/sdl_platform.h"
 #include "app/x11_presenter.h"
 #include "autopilot.h"
-#include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
 #include "obstacles/assets.h"
@@ -38,21 +37,6 @@ int x_errors = 0;
 int count_x_error(Display*, XErrorEvent*) {
     ++x_errors;
     return 0;
-}
-
-// What the window is to show for a frame drawn on `drawn`: the frame itself at its own size, or
-// scaled whole to a window of another.
-gfx::Surface_ptr expected_window(SDL_Surface* drawn, int w, int h) {
-    gfx::Surface_ptr expected(SDL_CreateRGBSurfaceWithFormat(0, w, h, drawn->format->BitsPerPixel,
-                                                             drawn->format->format));
-    SDL_FillRect(expected.get(), nullptr, SDL_MapRGB(expected->format, 0, 0, 0));
-    const gfx::Scaled_view view(drawn->w, drawn->h, w, h);
-    const SDL_Rect& shown = view.shown();
-    view.scale(*drawn, shown,
-               static_cast<char*>(expected->pixels) + shown.y * expected->pitch +
-                   shown.x * expected->format->BytesPerPixel,
-               expected->pitch);
-    return expected;
 }
 
 // Where a colour lies in the window's pixels, and how many bits of it the window keeps.
@@ -190,7 +174,7 @@ protected:
         if (window_w == drawn->w && window_h == drawn->h) {
             return first_difference(display, x_window, drawn, drawn->w);
         }
-        const gfx::Surface_ptr expected = expected_window(drawn, window_w, window_h);
+        const gfx::Surface_ptr expected = harness::scaled_whole(drawn, window_w, window_h);
         return first_difference(display, x_window, expected.get(), window_w);
     }
 
