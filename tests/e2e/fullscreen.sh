@@ -67,14 +67,17 @@ cp "$work/fs-title.png" "$shots/fullscreen-title.png"
 wait_for 5 "fullscreen=on in the settings" setting_is fullscreen=on
 
 xdotool keydown space
+# Looked for in uncompressed shots, and the bars checked after: a game held up only by the
+# character at the top soon ends, and a 4K PNG takes seconds to write and read on a busy machine.
 fullscreen_game() {
-    scaled_shot "$work/fs-play.png" "$work/fs-play-1000.png" &&
-        has_text "$work/fs-play-1000.png" "$score_digits" &&
-        no_text "$work/fs-play-1000.png" "$title_line_1"
+    shoot "$work/fs-play.miff" && picture_in "$work/fs-play.miff" "$work/fs-play-1000.miff" &&
+        has_text "$work/fs-play-1000.miff" "$score_digits" &&
+        no_text "$work/fs-play-1000.miff" "$title_line_1"
 }
 wait_for 10 "a game in fullscreen" fullscreen_game
 xdotool keyup space
-cp "$work/fs-play.png" "$shots/fullscreen-play.png"
+bars_black "$work/fs-play.miff" || fail "the bars around the game in fullscreen are not all black"
+"$convert" "$work/fs-play.miff" "$shots/fullscreen-play.png"
 best_written() { [ "$(cat "$best_file")" != "-1" ]; }
 wait_for 30 "the game to end by itself in fullscreen" best_written
 fullscreen_game_over() {
