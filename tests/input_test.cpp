@@ -386,7 +386,9 @@ TEST_F(Gamepad, ATapBetweenTwoSamplesStartsAGameAndRisesForOneFrame) {
              pad.button(SDL_CONTROLLER_BUTTON_A, false);
          }},
     };
-    for (const auto& [name, tap] : tappers) {
+    for (const auto& [name, tapper] : tappers) {
+        // Named again, as clang 14 cannot capture a structured binding.
+        const auto& tap = tapper;
         Virtual_pad pad;
         Input_run run;
         int start = 0;

@@ -44,7 +44,10 @@ TEST(Scaled_view, shows_the_picture_as_large_as_fits_centred_with_its_shape_kept
 }
 
 TEST(Scaled_view, bars_and_picture_cover_the_window_once) {
-    for (const auto& [w, h] : {std::pair{1920, 1080}, {1000, 600}, {390, 844}, {1007, 603}}) {
+    for (const auto& [window_w, h] :
+         {std::pair{1920, 1080}, {1000, 600}, {390, 844}, {1007, 603}}) {
+        // Named again, as clang 14 cannot capture a structured binding.
+        const int w = window_w;
         const gfx::Scaled_view view(1000, 600, w, h);
         std::vector<int> covered(static_cast<std::size_t>(w) * h);
         auto cover = [&](const SDL_Rect& r) {
