@@ -144,7 +144,6 @@ bool Autopilot::decide(const play::Game& game) {
             forbid(first, last, box, [&](int) { return top; });
         }
     }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.k < b.k; });
 
     // Every frame the character moves by exactly one step, up or down, so the heights it can
     // reach lie on a grid through its present height. Backwards over the horizon, each cell learns
@@ -165,10 +164,23 @@ bool Autopilot::decide(const play::Game& game) {
         return a.survives != b.survives ? a.survives > b.survives : a.stray < b.stray;
     };
     const double middle = (highest + lowest) / 2;
+    std::vector<double> stray(static_cast<std::size_t>(bins));
+    for (int b = 0; b < bins; ++b) {
+        stray[static_cast<std::size_t>(b)] = 0.01 * std::abs(height(b) - middle);
+    }
     auto up_of = [&](int b) { return b > 0 ? b - 1 : b + 1; };
     auto down_of = [&](int b) { return b + 1 < bins ? b + 1 : b; };
     std::vector<std::uint8_t> blocked(static_cast<std::size_t>(steps + 1) * bins);
     std::vector<Value> next(bins), now(bins);
+    // The step from cell b at step k, to the better of its two cells at step k + 1.
+    auto step = [&](const std::uint8_t* blocked_now, int k, int b, int up, int down) {
+        if (blocked_now[b]) {
+            now[b] = {k, stray[b]};
+        } else {
+            const Value& pick = better(next[up], next[down]) ? next[up] : next[down];
+            now[b] = {pick.survives, pick.stray + stray[b]};
+        }
+    };
     // A wide berth where one is possible, a narrow one otherwise.
     for (const double margin : {12.0, 3.0}) {
         std::fill(blocked.begin(), blocked.end(), 0);
@@ -184,19 +196,18 @@ bool Autopilot::decide(const play::Game& game) {
                 }
             }
         }
-        for (int k = steps; k >= 1; --k) {
-            for (int b = 0; b < bins; ++b) {
-                const double stray = 0.01 * std::abs(height(b) - middle);
-                if (blocked[static_cast<std::size_t>(k) * bins + b]) {
-                    now[b] = {k, stray};
-                } else if (k == steps) {
-                    now[b] = {steps + 1, stray};
-                } else {
-                    const Value& up = next[up_of(b)];
-                    const Value& down = next[down_of(b)];
-                    const Value& pick = better(up, down) ? up : down;
-                    now[b] = {pick.survives, pick.stray + stray};
-                }
+        const std::uint8_t* last = &blocked[static_cast<std::size_t>(steps) * bins];
+        for (int b = 0; b < bins; ++b) {
+            next[b] = {last[b] ? steps : steps + 1, stray[b]};
+        }
+        for (int k = steps - 1; k >= 1; --k) {
+            const std::uint8_t* blocked_now = &blocked[static_cast<std::size_t>(k) * bins];
+            step(blocked_now, k, 0, up_of(0), down_of(0));
+            for (int b = 1; b + 1 < bins; ++b) {
+                step(blocked_now, k, b, b - 1, b + 1);
+            }
+            if (bins > 1) {
+                step(blocked_now, k, bins - 1, bins - 2, bins - 1);
             }
             std::swap(now, next);
         }
