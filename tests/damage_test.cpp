@@ -127,21 +127,65 @@ std::optional<std::string> missed_pixel(const std::vector<std::uint8_t>& before,
         if (std::memcmp(before.data() + at, after.data() + at, row) == 0) {
             continue;
         }
-        for (int x = 0; x < width; ++x) {
-            if (std::memcmp(before.data() + at + x * 4, after.data() + at + x * 4, 4) == 0) {
+        // Along the row, a stretch no rectangle covers must not have changed; a covered one is
+        // skipped to the farthest right edge of those covering its start.
+        int x = 0;
+        while (x < width) {
+            int covered_to = x;
+            int next_cover = width;
+            for (const SDL_Rect& r : rects) {
+                if (y < r.y || y >= r.y + r.h) {
+                    continue;
+                }
+                if (r.x <= x && x < r.x + r.w) {
+                    covered_to = std::max(covered_to, r.x + r.w);
+                } else if (r.x > x) {
+                    next_cover = std::min(next_cover, r.x);
+                }
+            }
+            if (covered_to > x) {
+                x = covered_to;
                 continue;
             }
-            const SDL_Point p{x, y};
-            bool inside = false;
-            for (const SDL_Rect& r : rects) {
-                inside |= SDL_PointInRect(&p, &r) == SDL_TRUE;
-            }
-            if (!inside) {
-                return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
+            for (; x < next_cover; ++x) {
+                if (std::memcmp(before.data() + at + x * 4, after.data() + at + x * 4, 4) != 0) {
+                    return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
             }
         }
     }
     return std::nullopt;
+}
+
+// The check itself, on a frame of 8 × 3 with one pixel changed: found exactly where no rectangle
+// covers it, with rectangles that touch, overlap or lie on another row.
+TEST(Damage, a_changed_pixel_is_missed_only_outside_every_rectangle) {
+    struct Case {
+        const char* what;
+        int x, y;
+        std::vector<SDL_Rect> rects;
+        std::optional<std::string> missed;
+    };
+    const std::vector<Case> cases = {
+        {"no rectangle", 5, 1, {}, "(5, 1)"},
+        {"inside one", 5, 1, {{4, 0, 2, 3}}, std::nullopt},
+        {"just right of one", 6, 1, {{4, 0, 2, 3}}, "(6, 1)"},
+        {"just left of one", 3, 1, {{4, 0, 2, 3}}, "(3, 1)"},
+        {"below one", 5, 2, {{4, 0, 2, 2}}, "(5, 2)"},
+        {"in the second of two side by side", 6, 1, {{2, 1, 3, 1}, {5, 1, 2, 1}}, std::nullopt},
+        {"in one inside a wider one", 1, 1, {{0, 0, 8, 3}, {2, 1, 1, 1}}, std::nullopt},
+        {"past two that overlap", 7, 0, {{0, 0, 5, 3}, {3, 0, 4, 3}}, "(7, 0)"},
+        {"between two", 4, 0, {{0, 0, 4, 3}, {5, 0, 3, 3}}, "(4, 0)"},
+        {"on the last column, covered", 7, 2, {{7, 2, 1, 1}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> before(8 * 3 * 4, 0);
+        std::vector<std::uint8_t> after = before;
+        after[static_cast<std::size_t>((c.y * 8 + c.x) * 4 + 2)] = 1;
+        EXPECT_EQ(missed_pixel(before, after, 8, 3, c.rects), c.missed);
+        EXPECT_EQ(missed_pixel(before, before, 8, 3, c.rects), std::nullopt) << "nothing changed";
+    }
 }
 
 // Checks every present of a platform: each frame's pixels differ from the previous frame's only

@@ -91,6 +91,7 @@ std::vector<std::uint8_t> snapshot(SDL_Surface* surface) {
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
     std::vector<std::uint8_t> copy;
     const int row_bytes = surface->w * surface->format->BytesPerPixel;
+    copy.reserve(static_cast<std::size_t>(row_bytes) * surface->h);
     for (int y = 0; y < surface->h; ++y) {
         copy.insert(copy.end(), pixels + y * surface->pitch,
                     pixels + y * surface->pitch + row_bytes);
