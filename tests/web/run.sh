@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Plays the page that `scripts/web --test` built in headless Chromium (page_test.mjs), with
 # puppeteer-core as package-lock.json pins it. The screenshot and the time to the first frame go to
-# build-web/.
+# build-web/. UPDRAFT_HOST_BUILD names the desktop build, as for scripts/web.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
+# The desktop build that scripts/web took its art from.
+host="$(realpath "${UPDRAFT_HOST_BUILD:-$repo/build-web/host}")"
 cd "$repo/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
 node --test-reporter=tap page_test.mjs --page "$repo/dist/web" \
-  --frames "$repo/build-web/host/tests/updraft-desktop-frame" \
-  --game-dir "$repo/build-web/host/share/updraft" --out "$repo/build-web"
+  --frames "$host/tests/updraft-desktop-frame" --game-dir "$host/share/updraft" \
+  --out "$repo/build-web"
