@@ -72,25 +72,27 @@ bool bare_digits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Three rounds of the cycle, each kind of wave faster every round.
-TEST(Autopilot, SteersThroughThreeRoundsOfEveryMode) {
+// Three rounds of the cycle, each kind of wave faster every round, from each of three seeds.
+class Autopilot : public testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(Autopilot, SteersThroughThreeRoundsOfEveryMode) {
     harness::In_scratch_dir inside;
-    for (const std::uint64_t seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        obstacles::Random random(seed);
-        Autoplay play(10);
-        play.give_up_after = [](int) { return 12; };
-        play.stop = [](const std::vector<Game_record>&) { return true; };
-        play.run(harness::screen(), harness::assets(), random);
-        ASSERT_EQ(play.games.size(), 1u) << report(play.games);
-        const Game_record& game = play.games[0];
-        std::printf("seed %llu: %d waves survived, score %d, %.0f s of play\n",
-                    static_cast<unsigned long long>(seed), game.modes_survived, game.score,
-                    static_cast<double>(game.game_ms) / 1000);
-        EXPECT_TRUE(game.gave_up) << "died in the " << autopilot::name_of(game.died_in)
-                                  << " wave after " << game.modes_survived << " waves";
-    }
+    const std::uint64_t seed = GetParam();
+    obstacles::Random random(seed);
+    Autoplay play(10);
+    play.give_up_after = [](int) { return 12; };
+    play.stop = [](const std::vector<Game_record>&) { return true; };
+    play.run(harness::screen(), harness::assets(), random);
+    ASSERT_EQ(play.games.size(), 1u) << report(play.games);
+    const Game_record& game = play.games[0];
+    std::printf("seed %llu: %d waves survived, score %d, %.0f s of play\n",
+                static_cast<unsigned long long>(seed), game.modes_survived, game.score,
+                static_cast<double>(game.game_ms) / 1000);
+    EXPECT_TRUE(game.gave_up) << "died in the " << autopilot::name_of(game.died_in)
+                              << " wave after " << game.modes_survived << " waves";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Autopilot, testing::Values(1u, 2u, 3u));
 
 // Which part of the soak this process plays, from UPDRAFT_SOAK_PART and UPDRAFT_SOAK_PARTS: part k
 // of n plays games k, k + n, k + 2n and so on of the hundred, so that n processes side by side
