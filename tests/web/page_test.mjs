@@ -578,9 +578,22 @@ test('a tap of SPACE starts a game, and a gamepad plugged in plays one and goes 
   await t.test('the pad\'s B goes back, and A held starts a game and raises the character',
                async () => {
     await page.evaluate(() => window.testPad.plug());
-    await page.evaluate(() => window.testPad.set(1, true));
-    await waitForCanvas(page, 'title screen after B', onTitle);
-    await page.evaluate(() => window.testPad.set(1, false));
+    // The game opens the pad in a frame after it is plugged in, and a button already down then
+    // counts only from its next press: on a busy machine that frame can come after the first.
+    for (let tries = 1; ; ++tries) {
+      await page.evaluate(() => window.testPad.set(1, true));
+      try {
+        await waitForCanvas(page, 'title screen after B', onTitle, 1000);
+        break;
+      } catch (error) {
+        if (tries === 20) {
+          throw error;
+        }
+      } finally {
+        await page.evaluate(() => window.testPad.set(1, false));
+      }
+      await sleep(200);
+    }
     await playOneGame(page, { down: () => page.evaluate(() => window.testPad.set(0, true)),
                               up: () => page.evaluate(() => window.testPad.set(0, false)) });
   });
