@@ -213,7 +213,10 @@ async function playOneGame(page, hold = { down: () => page.keyboard.down('Space'
   await sleep(400);
   const later = characterTop(await canvas(page));
   await hold.up();
-  assert.ok(later >= 0 && later < first,
+  // It starts with its top half-way down the window, and without SPACE could only sink from
+  // there. Near the ceiling a rise that would cross it is a sink instead, so where frames come
+  // slowly, a first look taken late may see it up there and then lower.
+  assert.ok(later >= 0 && Math.min(first, later) < height / 2,
             `the character rises while SPACE is held: its face went from y ${first} to ${later}`);
   return waitForCanvas(page, 'game-over screen', (rgba) => onGameOver(rgba) && rgba, 60000);
 }
