@@ -117,6 +117,32 @@ TEST_F(Os_file, reads_a_long_file_whole_however_high_the_limit) {
     }
 }
 
+// The read sets aside what a file says it holds; /proc's files say 0 bytes and hold more.
+TEST_F(Os_file, reads_what_a_file_holds_beyond_the_size_it_says) {
+    const fs::path path = "/proc/self/cmdline";
+    std::error_code error;
+    const std::optional<std::string> bytes = content(path);
+    if (!bytes || bytes->empty() || fs::file_size(path, error) != 0 || error)
+        GTEST_SKIP() << path << " is not here, or says what it holds";
+    const std::size_t length = bytes->size();
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::size_t read;
+    };
+    const Case cases[] = {{"none", 0, 1},
+                          {"one", 1, 2},
+                          {"one_short_of_it", length - 1, length},
+                          {"at_its_length", length, length},
+                          {"beyond_any_memory", std::size_t{1} << 50, length}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const os::Found_file found = os::read_regular_file(path, c.limit);
+        ASSERT_EQ(found.kind, os::Found_file::regular);
+        EXPECT_EQ(found.text, bytes->substr(0, c.read));
+    }
+}
+
 TEST_F(Os_file, a_replacement_takes_the_files_place_whole_and_leaves_no_temporary) {
     struct Case {
         const char* name;

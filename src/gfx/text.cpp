@@ -16,8 +16,6 @@ Font::Font(const std::filesystem::path& path, int size) {
         throw Load_error(path.string() + ": longer than the " + std::to_string(max_font_bytes) +
                          " bytes of the largest font the game reads");
     }
-    // Kept as long as the game runs: without the room the read grew into.
-    bytes_->shrink_to_fit();
     font_.reset(TTF_OpenFontRW(SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size())),
                                1, size));
     if (!font_) {

@@ -118,8 +118,12 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     found.owner = status.st_uid;
     found.group = status.st_gid;
     std::size_t got = 0;
+    // Room for the size the file says it has, in one piece; grown as it fills where it holds
+    // more (one that grows, or /proc's, which say 0), so that a high limit costs nothing for a
+    // short file.
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    found.text.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(limit, size)) + 1);
     while (got <= limit) {
-        // Grown as it fills, so that a high limit costs nothing for a short file.
         if (got == found.text.size())
             found.text.resize(std::min(limit, std::max<std::size_t>(4096, 2 * got)) + 1);
         const ssize_t part = ::read(fd.get(), found.text.data() + got, found.text.size() - got);

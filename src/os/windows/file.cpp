@@ -108,8 +108,12 @@ Found_file read_regular_file(const std::filesystem::path& path, std::size_t limi
     found.kind = Found_file::regular;
     found.mode = information.dwFileAttributes;
     std::size_t got = 0;
+    // Room for the size the file says it has, in one piece; grown as it fills where it holds
+    // more (one that grows meanwhile), so that a high limit costs nothing for a short file.
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    found.text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, size)) + 1);
     while (got <= limit) {
-        // Grown as it fills, so that a high limit costs nothing for a short file.
         if (got == found.text.size())
             found.text.resize(std::min(limit, std::max<std::size_t>(4096, 2 * got)) + 1);
         DWORD part = 0;
