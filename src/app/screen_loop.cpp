@@ -33,38 +33,46 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         }
         return quit;
     };
+    // Each screen is gone before the next is made, and with it the text it drew: a screen's
+    // lines are the largest images the game makes.
     while (!done) {
-        screens::Main_menu menu(platform, assets);
-        while (!menu.change_window && !done) {
-            menu.update(platform.surface(), clock, constants);
-            done = take_events();
-        }
-        if (done) {
-            break;
-        }
-        play::Game game(platform, assets, random);
-        while (!game.change_window && !done) {
-            if (watch) {
-                watch(game);
-            }
-            const std::uint64_t before = platform.ticks();
-            game.update(platform.surface(), time_loop);
-            time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
-            platform.pause(2);
-            done = take_events();
-            // A game whose window is left stands still: no frame runs, and as the step is
-            // measured around the frame alone, the time away moves nothing when play goes on.
-            // The picture is shown again only where the window system asks for it.
-            while (!done && platform.window_left()) {
-                platform.wait_for_events(100);
+        {
+            screens::Main_menu menu(platform, assets);
+            while (!menu.change_window && !done) {
+                menu.update(platform.surface(), clock, constants);
                 done = take_events();
-                platform.present(unchanged);
             }
         }
         if (done) {
             break;
         }
-        screens::GameOver game_over(platform, assets, game.counter, best_score_file);
+        obstacles::Counter score;
+        {
+            play::Game game(platform, assets, random);
+            while (!game.change_window && !done) {
+                if (watch) {
+                    watch(game);
+                }
+                const std::uint64_t before = platform.ticks();
+                game.update(platform.surface(), time_loop);
+                time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
+                platform.pause(2);
+                done = take_events();
+                // A game whose window is left stands still: no frame runs, and as the step is
+                // measured around the frame alone, the time away moves nothing when play goes
+                // on. The picture is shown again only where the window system asks for it.
+                while (!done && platform.window_left()) {
+                    platform.wait_for_events(100);
+                    done = take_events();
+                    platform.present(unchanged);
+                }
+            }
+            score = game.counter;
+        }
+        if (done) {
+            break;
+        }
+        screens::GameOver game_over(platform, assets, score, best_score_file);
         while (!game_over.change_window && !done) {
             game_over.update(platform.surface(), clock, constants);
             done = take_events();
