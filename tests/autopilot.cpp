@@ -207,7 +207,7 @@ bool Autopilot::decide(const play::Game& game) {
                 step(blocked_now, k, b, b - 1, b + 1);
             }
             if (bins > 1) {
-                step(blocked_now, k, bins - 1, bins - 2, bins - 1);
+                step(blocked_now, k, bins - 1, up_of(bins - 1), down_of(bins - 1));
             }
             std::swap(now, next);
         }

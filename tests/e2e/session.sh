@@ -252,9 +252,9 @@ game_ends_by_itself() {
     cp "$work/game_over.png" "$shots/game_over.png"
 }
 
-# The game ends within $1 seconds of $2, with status 0.
-game_ends_well() {
-    local seconds=$1 after=$2
+# The game ends within $1 seconds of $2, with status $3 (0 when not given).
+game_ends() {
+    local seconds=$1 after=$2 wanted=${3:-0}
     for _ in $(seq $((seconds * 10))); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
@@ -263,17 +263,18 @@ game_ends_well() {
     local status=0
     wait "$game_pid" || status=$?
     game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status after $after"
+    [ "$status" -eq "$wanted" ] ||
+        fail "the game exited with status $status, not $wanted, after $after"
 }
 
 # The window's close button ends the game, with status 0.
 close_game() {
     "$wm_close" "$window" || fail "could not send the close request"
-    game_ends_well 10 "the close request"
+    game_ends 10 "the close request"
 }
 
 # SIGTERM ends the game within a second, with status 0.
 terminate_game() {
     kill -TERM "$game_pid"
-    game_ends_well 1 "SIGTERM"
+    game_ends 1 "SIGTERM"
 }

@@ -22,6 +22,16 @@ best_file="$work/data/updraft/best_score.txt"
 printf -- '-1' >"$best_file"
 export XDG_DATA_HOME="$work/data"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+# Z back to the title from the game-over screen, and another game to its end, again a new best.
+another_game() {
+    xdotool keydown z
+    wait_for 10 "the title screen after Z" title_shown
+    xdotool keyup z
+    printf -- '-1' >"$best_file"
+    start_a_game
+    game_ends_by_itself
+}
+
 start_game "$work/game"
 start_a_game
 game_ends_by_itself
@@ -31,12 +41,7 @@ game_ends_by_itself
 sleep 1.5
 xdotool key m
 sleep 0.3
-xdotool keydown z
-wait_for 10 "the title screen after Z" title_shown
-xdotool keyup z
-printf -- '-1' >"$best_file"
-start_a_game
-game_ends_by_itself
+another_game
 close_game
 [ ! -s "$game_err" ] || fail "the game wrote to stderr: $(cat "$game_err")"
 settings="$work/data/updraft/settings.txt"
@@ -50,12 +55,7 @@ start_game "$work/game"
 start_a_game
 game_ends_by_itself
 xdotool key m
-xdotool keydown z
-wait_for 10 "the title screen after Z" title_shown
-xdotool keyup z
-printf -- '-1' >"$best_file"
-start_a_game
-game_ends_by_itself
+another_game
 sleep 1.5
 close_game
 [ "$(cat "$settings")" = "sound=on" ] || fail "settings.txt does not keep the sound on: $(cat "$settings")"

@@ -92,15 +92,7 @@ box_closes() {
     sleep 1
     kill -0 "$game_pid" 2>/dev/null || fail "$what: the game did not wait for its box"
     "$wm_close" "$window" || fail "$what: could not close the box"
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$what: the game still runs 10 s after its box closed"
-    local got=0
-    wait "$game_pid" || got=$?
-    game_pid=
-    [ "$got" -eq "$status" ] || fail "$what: exit status $got, not $status"
+    game_ends 10 "$what: its box closed" "$status"
 }
 start_with() {
     (cd "$work/game" && exec "${wine_game[@]}" "$unpacked/updraft.exe" "$@") &
