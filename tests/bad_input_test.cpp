@@ -364,7 +364,8 @@ TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
     EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version]\n", 0), 0u) << help.out;
     // The file in the player's data directory, which run_game sets to a scratch data-home/.
     for (const char* part :
-         {"updraft", "SPACE", "Z ", "gamepad", "data-home/updraft/best_score.txt\n"}) {
+         {"updraft", "SPACE", "Z ", "F11", "Alt+Enter", "gamepad",
+          "data-home/updraft/best_score.txt", "data-home/updraft/settings.txt"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
     }
     const harness::Run_result version = harness::run_game_with(game, {"--version"});

@@ -24,9 +24,10 @@ Updraft is a small arcade side-scroller: your character rides an updraft past wa
 rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch ends the game.
 
 Keys:
-  SPACE  starts a game on the title screen; held in a game, the character rises
-  Z      goes back from the game-over screen to the title screen
-  M      turns sound off and on, on any screen
+  SPACE             starts a game on the title screen; held in a game, the character rises
+  Z                 goes back from the game-over screen to the title screen
+  M                 turns sound off and on, on any screen
+  F11 or Alt+Enter  fullscreen, and back to the window
 On a gamepad, A, X, Y, a shoulder button or a trigger acts as SPACE, and B, Back or Start as Z.
 Close the window to quit.
 )";
@@ -39,7 +40,8 @@ std::string best_score_line() {
         std::string line = why.str();
         return line.substr(line.rfind("updraft: ", 0) == 0 ? 9 : 0);
     }
-    return "The best score is kept in " + file.string() + "\n";
+    return "The best score is kept in " + file.string() + ",\nthe sound and window choices in " +
+           store::settings_file_beside(file).string() + "\n";
 }
 
 } // namespace

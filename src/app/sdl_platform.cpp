@@ -342,9 +342,12 @@ bool Sdl_platform::done_with_game() {
             window_.toggle_fullscreen();
             whole_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
+            // Whatever the window system did to the window (showed it, gave it the focus, moved
+            // it to another output, redrew its decorations), the picture goes whole to it next:
+            // a Wayland compositor applies the decorations drawn for a configure only at the
+            // window's next commit, and until then shows nothing of a still title screen.
             const Uint8 what = event.window.event;
-            whole_ =
-                whole_ || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+            whole_ = true;
             if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window_.size_changed();
             }

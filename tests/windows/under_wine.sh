@@ -34,7 +34,8 @@ setup="$windows_build/dist/updraft-$version-windows-x64-setup.exe"
 [ -f "$stage/updraft.exe" ] && [ -f "$setup" ] || fail "no Windows build in $windows_build: run scripts/windows"
 
 start_xvfb
-openbox >"$work/openbox.log" 2>&1 &
+# With its own defaults, not the contributor's openbox configuration.
+XDG_CONFIG_HOME="$work/openbox-config" openbox >"$work/openbox.log" 2>&1 &
 game_pids+=($!)
 
 # A prefix of its own, that offers no downloads and makes no noise, nor menu entries of this
