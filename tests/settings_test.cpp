@@ -62,6 +62,9 @@ TEST_F(Settings_file, reads_each_key_and_says_once_what_it_left_out) {
         {"sound=off\nnonsense\nwindow=\n=x\n", "off", "", "line 2 is not a setting"},
         {"sound off\n", std::nullopt, std::nullopt, "line 1 is not a setting"},
         {std::string_view("\0\0\0", 3), std::nullopt, std::nullopt, "line 1 is not a setting"},
+        // As Notepad saves it, with a byte-order mark before the first line.
+        {"\xEF\xBB\xBFsound=off\r\nwindow=1200x720\r\n", "off", "1200x720", ""},
+        {"# kept by hand\n  # indented\nsound=off\n", "off", std::nullopt, ""},
     };
     for (const Read_case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
@@ -100,12 +103,30 @@ TEST_F(Settings_file, the_directory_is_made_and_a_bad_or_long_file_replaced) {
     std::ifstream in(deeper);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "sound=off\n");
 
-    for (const std::string& bad : {std::string("garbage"), std::string(5000, 'x')}) {
-        write(bad);
-        Settings settings(file, log);
-        EXPECT_EQ(settings.get("sound"), std::nullopt);
-        settings.set("sound", "off");
-        EXPECT_EQ(content(), "sound=off\n");
+    write(std::string(5000, 'x'));
+    Settings settings(file, log);
+    EXPECT_EQ(settings.get("sound"), std::nullopt);
+    settings.set("sound", "off");
+    EXPECT_EQ(content(), "sound=off\n");
+}
+
+// A later version's lines, or a player's, outlive a save by this one: only the line of the key
+// set changes, or one is added.
+TEST_F(Settings_file, a_save_keeps_every_line_it_does_not_set) {
+    const struct {
+        std::string_view before;
+        std::string_view after;
+    } cases[] = {
+        {"# my settings\nsound=on\nvolume: 7\n", "# my settings\nsound=off\nvolume: 7\n"},
+        {"garbage", "garbage\nsound=off\n"},
+        {"sound=on\r\nfuture=1\r\nsound=on\r\n", "sound=off\nfuture=1\r\n"},
+        {"\xEF\xBB\xBFsound=on\n\nwindow=1200x720", "sound=off\n\nwindow=1200x720\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.before << '"');
+        write(c.before);
+        Settings(file, log).set("sound", "off");
+        EXPECT_EQ(content(), c.after);
     }
 }
 

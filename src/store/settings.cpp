@@ -29,46 +29,32 @@ bool is_key(std::string_view key) {
     });
 }
 
-struct Parsed {
-    std::vector<std::pair<std::string, std::string>> lines;
-    // The first line that is not `key=value`, from 1; 0 when there is none.
-    int bad_line = 0;
-};
-
-// Blank lines are skipped; any other line that is not `key=value` is left out.
-Parsed parse(std::string_view text) {
-    Parsed parsed;
-    int number = 0;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++number;
-        if (line.empty())
-            continue;
-        const std::size_t equals = line.find('=');
-        const std::string_view key = trim(line.substr(0, equals));
-        if (equals == std::string_view::npos || !is_key(key)) {
-            if (parsed.bad_line == 0)
-                parsed.bad_line = number;
-            continue;
-        }
-        const std::string_view value = trim(line.substr(equals + 1));
-        auto same = std::find_if(parsed.lines.begin(), parsed.lines.end(),
-                                 [&](const auto& pair) { return pair.first == key; });
-        if (same != parsed.lines.end())
-            same->second = value;
-        else
-            parsed.lines.emplace_back(key, value);
-    }
-    return parsed;
+// Notepad begins a UTF-8 file with a byte-order mark.
+std::string_view without_mark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.substr(text.substr(0, mark.size()) == mark ? mark.size() : 0);
 }
 
-std::string text_of(const std::vector<std::pair<std::string, std::string>>& lines) {
-    std::string text;
-    for (const auto& [key, value] : lines)
-        text += key + '=' + value + '\n';
-    return text;
+// Calls `take(line)` for each line of `text`, without its end.
+template <typename Take> void for_each_line(std::string_view text, Take take) {
+    text = without_mark(text);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        take(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+bool is_comment(std::string_view line) {
+    line = trim(line);
+    return line.empty() || line.front() == '#';
+}
+
+// The key of a `key=value` line; empty for any other line.
+std::string_view key_of(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    const std::string_view key = trim(line.substr(0, equals));
+    return equals != std::string_view::npos && is_key(key) ? key : std::string_view{};
 }
 
 void put(std::vector<std::pair<std::string, std::string>>& lines, std::string_view key,
@@ -79,6 +65,44 @@ void put(std::vector<std::pair<std::string, std::string>>& lines, std::string_vi
         same->second = value;
     else
         lines.emplace_back(key, value);
+}
+
+struct Parsed {
+    std::vector<std::pair<std::string, std::string>> lines;
+    // The first line that is neither `key=value` nor a comment, from 1; 0 when there is none.
+    int bad_line = 0;
+};
+
+// Blank lines and comments (`#`) are skipped, and so is any other line that is not `key=value`.
+Parsed parse(std::string_view text) {
+    Parsed parsed;
+    int number = 0;
+    for_each_line(text, [&](std::string_view line) {
+        ++number;
+        const std::string_view key = key_of(line);
+        if (!key.empty())
+            put(parsed.lines, key, trim(line.substr(line.find('=') + 1)));
+        else if (!is_comment(line) && parsed.bad_line == 0)
+            parsed.bad_line = number;
+    });
+    return parsed;
+}
+
+// `text` with the line of `key` set to `value`, or one added for it; every other line stays as
+// it was, so that a later version's settings and the player's comments outlive this version.
+std::string with_setting(std::string_view text, std::string_view key, std::string_view value) {
+    const std::string setting = std::string(key) + '=' + std::string(value) + '\n';
+    std::string out;
+    bool set = false;
+    for_each_line(text, [&](std::string_view line) {
+        if (key_of(line) != key) {
+            out.append(line) += '\n';
+        } else if (!set) {
+            out += setting;
+            set = true;
+        }
+    });
+    return set ? out : out + setting;
 }
 
 } // namespace
@@ -122,7 +146,7 @@ Settings::Settings(std::filesystem::path file, std::ostream& log)
         lines_ = std::move(parsed.lines);
     } catch (const std::exception& failure) {
         lines_.clear();
-        report("cannot be read (", failure.what());
+        report("cannot be read (" + std::string(failure.what()), ")");
     }
 }
 
@@ -143,20 +167,19 @@ void Settings::set(std::string_view key, std::string_view value) {
     if (unreadable_ || path_.empty())
         return;
     try {
-        const std::string problem =
-            save_file(path_, max_settings_bytes, "settings",
-                      [&](const Found_file& now) -> std::optional<std::string> {
-                          Lines stored = now.kind == Found_file::regular &&
-                                                 now.text.size() <= max_settings_bytes
-                                             ? parse(now.text).lines
-                                             : Lines{};
-                          put(stored, key, value);
-                          for (const auto& [name, its_value] : stored) {
-                              if (name != key)
-                                  put(lines_, name, its_value);
-                          }
-                          return text_of(stored);
-                      });
+        const std::string problem = save_file(
+            path_, max_settings_bytes, "settings",
+            [&](const Found_file& now) -> std::optional<std::string> {
+                const std::string_view stored_text =
+                    now.kind == Found_file::regular && now.text.size() <= max_settings_bytes
+                        ? std::string_view(now.text)
+                        : std::string_view{};
+                for (const auto& [name, its_value] : parse(stored_text).lines) {
+                    if (name != key)
+                        put(lines_, name, its_value);
+                }
+                return with_setting(stored_text, key, value);
+            });
         if (!problem.empty())
             report(problem);
     } catch (const std::exception& failure) {

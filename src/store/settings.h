@@ -20,7 +20,8 @@ std::filesystem::path settings_file_beside(const std::filesystem::path& best_sco
 
 // The player's choices that outlive a game, one `key=value` a line, kept by the best score's
 // rules: only a regular file is read, and no more than max_settings_bytes of it; a save replaces
-// the file in one step; a file that cannot be read is never replaced.
+// the file in one step, changing only the line of the key it sets; a file that cannot be read is
+// never replaced.
 class Settings {
 public:
     // Never throws: a missing file holds no settings, a bad one none with one line on log. An
