@@ -133,6 +133,12 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
         {{{SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_y}}, "-/-"},
         {{{SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_z}}, "-/z"},
         {{{SDL_KEYUP, SDL_SCANCODE_Y, SDLK_z}, {SDL_KEYUP, SDL_SCANCODE_Z, SDLK_y}}, "-/-"},
+        // On a Russian or Greek layout no key gives a Latin letter: Z is where a US keyboard
+        // has it.
+        {{{SDL_KEYDOWN, SDL_SCANCODE_Z, 0x44F}}, "-/z"},
+        {{{SDL_KEYUP, SDL_SCANCODE_Z, 0x44F}, {SDL_KEYDOWN, SDL_SCANCODE_Y, 0x43D}}, "-/-"},
+        {{{SDL_KEYUP, SDL_SCANCODE_Y, 0x43D}, {SDL_KEYDOWN, SDL_SCANCODE_Z, 0x3B6}}, "-/z"},
+        {{{SDL_KEYUP, SDL_SCANCODE_Z, 0x3B6}}, "-/-"},
     };
     Real_input platform;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -142,6 +148,18 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
         EXPECT_FALSE(platform.done_with_game());
         EXPECT_EQ(text_of(platform.check_input()), steps[i].sampled) << "step " << i;
     }
+    // M by its letter, or by its place where the layout has no Latin letters.
+    const std::pair<SDL_Scancode, SDL_Keycode> m_keys[] = {{SDL_SCANCODE_M, SDLK_m},
+                                                           {SDL_SCANCODE_SEMICOLON, SDLK_m},
+                                                           {SDL_SCANCODE_M, 0x44C},
+                                                           {SDL_SCANCODE_M, SDLK_COMMA},
+                                                           {SDL_SCANCODE_N, 0x442}};
+    for (const auto& [code, sym] : m_keys) {
+        push_key(SDL_KEYDOWN, code, sym);
+        push_key(SDL_KEYUP, code, sym);
+    }
+    platform.done_with_game();
+    EXPECT_EQ(platform.real.take_sound_presses(), 3);
     // Held keys repeat, which is no new press.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     platform.done_with_game();

@@ -42,12 +42,19 @@ bool on_invisible_driver_unasked() {
 
 constexpr int keyboard = -1;
 
+// A letter key by the letter on it, so that it is the player's own layout's (Z is where a US
+// keyboard has Y on a German one); where the key gives a letter of another script (Russian,
+// Greek), by where a US keyboard has it. SDL's key codes are the characters the keys give.
+bool is_letter(const SDL_Keysym& key, SDL_Keycode letter, SDL_Scancode place) {
+    const bool ascii = key.sym >= 0 && key.sym < 0x80;
+    return ascii ? key.sym == letter : key.scancode == place;
+}
+
 std::optional<Game_key> key_of(const SDL_Keysym& key) {
     if (key.scancode == SDL_SCANCODE_SPACE) {
         return Game_key::space;
     }
-    // Z by the letter on the key, so it is the Z of the player's own keyboard layout.
-    if (key.sym == SDLK_z) {
+    if (is_letter(key, SDLK_z, SDL_SCANCODE_Z)) {
         return Game_key::z;
     }
     return std::nullopt;
@@ -333,7 +340,7 @@ bool Sdl_platform::done_with_game() {
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
-                   event.key.keysym.sym == SDLK_m) {
+                   is_letter(event.key.keysym, SDLK_m, SDL_SCANCODE_M)) {
             ++sound_presses_;
         } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
                    (event.key.keysym.sym == SDLK_F11 || ((event.key.keysym.sym == SDLK_RETURN ||
