@@ -50,8 +50,11 @@ TEST(Window_size, opens_smaller_with_its_shape_kept_where_it_would_not_fit) {
         {{2000, 1200}, {1280, 1400}, {1280, 768}},
         // Never below the least, whatever the room.
         {{1000, 600}, {400, 200}, {500, 300}},
-        // Nothing known of the display.
+        // Nothing known of the display: no larger than the largest common one.
         {{1000, 600}, {0, 0}, {1000, 600}},
+        {{3840, 2160}, {0, 0}, {3840, 2160}},
+        {{16384, 16384}, {0, 0}, {2160, 2160}},
+        {{16384, 600}, {-1, 0}, {3840, 300}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(app::opening_size(c.wanted, c.room, least), c.opened)

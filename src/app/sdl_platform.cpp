@@ -149,8 +149,11 @@ Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
     }
-    SDL_Rect room{};
-    if (!page && SDL_GetDisplayUsableBounds(0, &room) == 0) {
+    if (!page) {
+        SDL_Rect room{};
+        if (SDL_GetDisplayUsableBounds(0, &room) != 0) {
+            room = {};
+        }
         size = opening_size(size, {room.w, room.h}, least);
     }
     windowed_w_ = size.w;

@@ -28,7 +28,10 @@ std::string text_of(Size size) {
 }
 
 Size opening_size(Size wanted, Size room, Size least) {
-    if (room.w <= 0 || room.h <= 0 || (wanted.w <= room.w && wanted.h <= room.h)) {
+    if (room.w <= 0 || room.h <= 0) {
+        room = largest_common_display;
+    }
+    if (wanted.w <= room.w && wanted.h <= room.h) {
         return wanted;
     }
     const double factor =
