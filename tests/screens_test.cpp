@@ -76,7 +76,8 @@ struct Line {
     double x;
     double y;
 };
-std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines) {
+std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines,
+                                           const std::vector<Line>& small_lines = {}) {
     SDL_Surface* screen = harness::screen();
     const auto& assets = harness::assets();
     gfx::draw_background(screen, obstacles::tiling(Constants{}), assets.edge_pavement,
@@ -84,14 +85,23 @@ std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines) {
     for (const Line& line : lines) {
         gfx::draw_text(screen, assets.font, line.text, line.x, line.y);
     }
+    for (const Line& line : small_lines) {
+        gfx::draw_text(screen, assets.small_font, line.text, line.x, line.y);
+    }
     return harness::snapshot(screen);
 }
 
-std::vector<std::uint8_t> game_over_picture(int score, int best) {
+enum class Best_kept { yes, no };
+std::vector<std::uint8_t> game_over_picture(int score, int best, Best_kept kept = Best_kept::yes) {
+    std::vector<Line> small;
+    if (kept == Best_kept::no) {
+        small.push_back({"best not saved", 125.0, 448.0});
+    }
     return expected_picture({{"Game Over", 125.0, 120.0},
                              {"Score: " + std::to_string(score), 125.0, 200.0},
                              {"Best score: " + std::to_string(best), 125.0, 360.0},
-                             {"Z to restart ", 125.0, 480.0}});
+                             {"Z to restart ", 125.0, 480.0}},
+                            small);
 }
 
 TEST(Title_screen, shows_the_two_line_prompt_at_the_left_edge) {
@@ -235,13 +245,13 @@ TEST(Game_over_screen, shows_and_records_the_best_score_for_what_the_file_held) 
     }
 }
 
-// Neither readable nor replaceable: the new best is still shown, and the player is told twice,
-// once for the read and once for the failed save.
+// Neither readable nor replaceable: the new best is still shown, with a line saying it was not
+// saved, and stderr says so twice, once for the read and once for the failed save.
 TEST(Game_over_screen, directory_in_place_of_the_file_still_shows_the_new_best) {
     harness::In_scratch_dir cwd;
     fs::create_directory("best_score.txt");
     write_file("best_score.txt/keep", "x");
-    const auto expected = game_over_picture(5, 5);
+    const auto expected = game_over_picture(5, 5, Best_kept::no);
     Captured_cerr err;
     harness::Scripted_platform platform;
     play::Frame_clock clock(platform);
@@ -256,6 +266,50 @@ TEST(Game_over_screen, directory_in_place_of_the_file_still_shows_the_new_best) 
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
     EXPECT_EQ(err.lines(), 2) << err.text();
     EXPECT_NE(err.text().find("best_score.txt"), std::string::npos) << err.text();
+}
+
+// The save decides what is shown and heard: the tune for a best that was saved or only could not
+// be, none for one that another game beat meanwhile, whose best is shown instead.
+TEST(Game_over_screen, shows_and_cues_what_the_save_decided) {
+    const struct {
+        const char* name;
+        const char* saved_meanwhile; // by another game, after this one read "3"
+        int shown;
+        Best_kept kept;
+        bool tune;
+    } cases[] = {
+        {"nothing saved meanwhile", nullptr, 8, Best_kept::yes, true},
+        {"a higher best saved meanwhile", "20", 20, Best_kept::yes, false},
+        {"the same best saved meanwhile", "8", 8, Best_kept::yes, false},
+        {"a lower best saved meanwhile", "5", 8, Best_kept::yes, true},
+        {"a directory put in its place", "", 8, Best_kept::no, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::In_scratch_dir cwd;
+        fs::create_directory("data");
+        write_file("data/best_score.txt", "3");
+        Captured_cerr err;
+        harness::Scripted_platform platform;
+        play::Frame_clock clock(platform);
+        obstacles::Counter counter;
+        counter.value = 8;
+        const auto expected = game_over_picture(8, c.shown, c.kept);
+        screens::GameOver game_over(platform, harness::assets(), counter, "data/best_score.txt");
+        if (c.saved_meanwhile && *c.saved_meanwhile) {
+            write_file("data/best_score.txt", c.saved_meanwhile);
+        } else if (c.saved_meanwhile) {
+            fs::remove("data/best_score.txt");
+            fs::create_directory("data/best_score.txt");
+        }
+        game_over.update(harness::screen(), clock, Constants{});
+        EXPECT_EQ(game_over.best_score.value, c.shown);
+        EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+        const bool tune =
+            std::any_of(platform.heard.begin(), platform.heard.end(),
+                        [](const auto& heard) { return heard.cue == play::Cue::new_best; });
+        EXPECT_EQ(tune, c.tune);
+    }
 }
 
 } // namespace

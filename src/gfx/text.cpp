@@ -11,15 +11,26 @@ Font::Font(const std::filesystem::path& path, int size) {
     }
     // Read here rather than opened by name, so that every file the game reads goes through the
     // same checks, and the name reaches the system as the system wants it.
-    bytes_ = std::make_unique<std::string>(read_file(path, max_font_bytes));
+    bytes_ = std::make_shared<const std::string>(read_file(path, max_font_bytes));
     if (bytes_->size() > max_font_bytes) {
         throw Load_error(path.string() + ": longer than the " + std::to_string(max_font_bytes) +
                          " bytes of the largest font the game reads");
     }
+    open(path.string(), size);
+}
+
+Font Font::sized(int size) const {
+    Font font;
+    font.bytes_ = bytes_;
+    font.open("the font", size);
+    return font;
+}
+
+void Font::open(const std::string& name, int size) {
     font_.reset(TTF_OpenFontRW(SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size())),
                                1, size));
     if (!font_) {
-        throw Load_error(path.string() + ": not a readable TrueType font (" + TTF_GetError() + ")");
+        throw Load_error(name + ": not a readable TrueType font (" + TTF_GetError() + ")");
     }
 }
 

@@ -21,11 +21,16 @@ public:
     // Throws Load_error naming the file.
     Font(const std::filesystem::path& path, int size);
 
+    // The same font at another size, from the same bytes. Throws Load_error.
+    Font sized(int size) const;
+
     TTF_Font* get() const { return font_.get(); }
 
 private:
+    void open(const std::string& name, int size);
+
     // The open font reads from these bytes: declared first, they are freed last.
-    std::unique_ptr<std::string> bytes_;
+    std::shared_ptr<const std::string> bytes_;
     Font_ptr font_;
 };
 

@@ -135,6 +135,7 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
     assets.sound_on = draw_mark(mark_on, format);
     assets.sound_off = draw_mark(mark_off, format);
     assets.font = gfx::Font(load.in_directory(font_path), font_size);
+    assets.small_font = assets.font.sized(small_font_size);
     return assets;
 }
 

@@ -24,6 +24,8 @@ struct Assets {
     gfx::Sprite edge_pavement;
     gfx::Sprite main_pavement;
     gfx::Font font;
+    // For what the player is told in passing: a best not saved, no sound.
+    gfx::Font small_font;
     // Character poses: plain, flying, dead, walk1, walk2. Its mask is walk1's.
     std::array<gfx::Sprite, 5> character;
     gfx::Mask character_mask;
@@ -47,6 +49,7 @@ enum class Drawing {
 };
 
 inline constexpr int font_size = 70;
+inline constexpr int small_font_size = 24;
 inline constexpr int max_beam_height = 500;
 inline constexpr const char* font_path = "font.ttf";
 inline constexpr const char* icon_path = "icon.bmp";

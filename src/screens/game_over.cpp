@@ -19,10 +19,11 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
         cued_ = true;
     }
     if (counter.value > best_score.value) {
-        // Before the save, which may take a while to reach the disk, so that the tune follows the
-        // game over's at once.
-        platform_.cue(play::Cue::new_best);
-        best_score.update(counter.value);
+        // After the save, which decides: another game may have saved a best as high meanwhile.
+        saved_ = best_score.update(counter.value);
+        if (saved_ != store::Saved::theirs) {
+            platform_.cue(play::Cue::new_best);
+        }
     }
     draw(screen, constants);
     // Held back until the frame is ready to show, so that frames reach the window evenly.
@@ -48,6 +49,9 @@ void GameOver::draw(SDL_Surface* screen, const Constants& constants) {
     lines_[1].draw(canvas, font, "Score: " + std::to_string(counter.value), x, h / 3);
     lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
     lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
+    if (saved_ == store::Saved::not_saved) {
+        not_saved_.draw(canvas, assets_.small_font, "best not saved", x, 3 * h / 5 + 88);
+    }
     play::draw_sound_mark(canvas, platform_, assets_, constants);
     damage_.finish(screen->w, screen->h);
 }

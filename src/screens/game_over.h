@@ -9,6 +9,7 @@
 #include "store/best_score.h"
 
 #include <array>
+#include <optional>
 
 namespace screens {
 
@@ -37,7 +38,10 @@ private:
     gfx::Background background_;
     gfx::Damage damage_;
     std::array<gfx::Text_line, 4> lines_;
+    // Under the best score, when a new best could not be saved.
+    gfx::Text_line not_saved_;
     bool cued_ = false;
+    std::optional<store::Saved> saved_;
 
 public:
     // Declared last: the file is read once the screen is otherwise ready.

@@ -100,11 +100,11 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     }
 }
 
-void Best_score::update(int new_best_score) {
+Saved Best_score::update(int new_best_score) {
     value = new_best_score;
     // Said once already, when it was read.
     if (unreadable || path.empty())
-        return;
+        return Saved::not_saved;
     try {
         std::optional<int> saved;
         bool theirs = false;
@@ -121,16 +121,18 @@ void Best_score::update(int new_best_score) {
                       });
         if (!problem.empty()) {
             report(problem);
-            return;
+            return Saved::not_saved;
         }
         if (theirs) {
             value = *saved;
             stored = saved;
-            return;
+            return Saved::theirs;
         }
         stored = new_best_score;
+        return Saved::ours;
     } catch (const std::exception& failure) {
         report("could not save the best score (", failure.what(), ")");
+        return Saved::not_saved;
     }
 }
 

@@ -23,6 +23,15 @@ Parsed_best_score parse_best_score(std::string_view text);
 // around it is far shorter, and nothing at the path can make the game read or allocate more.
 inline constexpr std::size_t max_best_score_bytes = 64;
 
+// What became of a new best.
+enum class Saved {
+    ours,
+    // Another game saved a best at least as high meanwhile, which was kept.
+    theirs,
+    // Not saved: the file could not be read or replaced, or there is none to keep.
+    not_saved,
+};
+
 class Best_score {
 public:
     // Never throws: a missing file reads as 0, a bad one as 0 with one line on log. `file` may
@@ -35,7 +44,7 @@ public:
     // that could not be read, or is not a regular file, is never replaced. When another game has
     // saved a best at least as high since this one read the file, that best is kept and becomes
     // value.
-    void update(int new_best_score);
+    Saved update(int new_best_score);
 
     int value = 0;
 
