@@ -57,6 +57,7 @@ public:
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
     int take_sound_presses() override { return std::exchange(sound_presses, 0); }
+    bool sound_works() override { return !no_sound_device; }
 
     // Drawn on by the screen loop; the session's window surface unless set.
     SDL_Surface* screen = nullptr;
@@ -75,6 +76,7 @@ public:
     bool quit = false;
     // Presses of M not yet taken.
     int sound_presses = 0;
+    bool no_sound_device = false;
     // The player has left the window.
     bool left = false;
 

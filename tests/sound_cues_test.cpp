@@ -270,4 +270,71 @@ TEST(Sound_cues, TheMarkShowsForASecondInTheCornerAndLeavesTheScreenAsItWas) {
     EXPECT_GT(shown, 40);
 }
 
+// At start the title says what the player will not hear: for a second that sound was left off,
+// for three that there is no sound device, the words beside the mark; M with no device says it
+// again. With sound on a device, no mark at all until M.
+TEST(Sound_cues, TheMarkSaysAtStartWhatWillNotBeHeard) {
+    const struct {
+        const char* name;
+        bool on;
+        bool device;
+        std::uint64_t shown_ms; // at start, and after M where there is no device
+        bool words;
+    } cases[] = {
+        {"sound on", true, true, 0, false},
+        {"sound left off", false, true, 1000, false},
+        {"no sound device", true, false, 3000, true},
+        {"sound left off and no sound device", false, false, 3000, true},
+    };
+    const gfx::Sprite& mark = harness::assets().sound_off;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Idle_run run;
+        run.platform.no_sound_device = !c.device;
+        run.platform.set_sound_on(c.on, false);
+        // The band along the top, where the mark and its words go.
+        SDL_Surface* screen = harness::screen();
+        const int row = screen->w * screen->format->BytesPerPixel;
+        std::vector<std::vector<std::uint8_t>> frames;
+        std::vector<std::uint64_t> times;
+        run.platform.on_present = [&](const gfx::Damage&) {
+            std::vector<std::uint8_t> band = harness::snapshot(screen);
+            band.resize(static_cast<std::size_t>(row) * (mark.height() + 30));
+            frames.push_back(std::move(band));
+            times.push_back(run.platform.now);
+        };
+        std::uint64_t pressed = 0;
+        run.run([&](int drain) {
+            run.platform.held.space = false;
+            if (drain == 200) {
+                run.platform.sound_presses = 1;
+                pressed = run.platform.now;
+            }
+            run.platform.quit = drain == 400;
+        });
+        ASSERT_GT(times.back(), pressed + 3200);
+        const std::size_t mark_left = static_cast<std::size_t>((screen->w - mark.width() - 20) *
+                                                               screen->format->BytesPerPixel);
+        const std::vector<std::uint8_t>& plain = frames.back();
+        bool words = false;
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            SCOPED_TRACE(times[f]);
+            const std::uint64_t t = times[f];
+            const bool at_start = t + 100 < c.shown_ms;
+            const bool after_m = t > pressed && t - pressed + 100 < 1000;
+            const bool after_m_no_device = !c.device && t > pressed && t - pressed + 100 < 3000;
+            if (at_start || after_m || after_m_no_device) {
+                EXPECT_NE(frames[f], plain);
+            } else if (!(t + 100 >= c.shown_ms && t < c.shown_ms + 100) && t <= pressed) {
+                EXPECT_EQ(frames[f], plain) << "the mark stayed";
+            }
+            for (std::size_t at = 0; at < plain.size(); at += static_cast<std::size_t>(row)) {
+                words = words || !std::equal(plain.begin() + at, plain.begin() + at + mark_left,
+                                             frames[f].begin() + at);
+            }
+        }
+        EXPECT_EQ(words, c.words);
+    }
+}
+
 } // namespace

@@ -33,6 +33,10 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         }
         return quit;
     };
+    // What the player will not hear is said at once: sound left off last time, or no device.
+    if (!platform.sound_on() || !platform.sound_works()) {
+        platform.show_sound_mark();
+    }
     // Each screen is gone before the next is made, and with it the text it drew: a screen's
     // lines are the largest images the game makes.
     while (!done) {

@@ -97,6 +97,7 @@ public:
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
     int take_sound_presses() override;
+    bool sound_works() override { return sound_ != nullptr; }
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
     void wait_until_shown();

@@ -136,6 +136,7 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
     assets.sound_off = draw_mark(mark_off, format);
     assets.font = gfx::Font(load.in_directory(font_path), font_size);
     assets.small_font = assets.font.sized(small_font_size);
+    assets.no_sound = gfx::Sprite(gfx::render_text(assets.small_font, "no sound"));
     return assets;
 }
 

@@ -41,6 +41,8 @@ struct Assets {
     // The marks that show sound was turned on or off; drawn here, not read from files.
     gfx::Sprite sound_on;
     gfx::Sprite sound_off;
+    // Beside the mark where there is no sound device.
+    gfx::Sprite no_sound;
 };
 
 enum class Drawing {

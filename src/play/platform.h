@@ -52,6 +52,9 @@ public:
     // How many times M was pressed in the events done_with_game() has taken since the last call.
     virtual int take_sound_presses() = 0;
 
+    // Whether there is a sound device to play on.
+    virtual bool sound_works() { return true; }
+
     // Sounds a cue unless sound is off.
     void cue(Cue cue) {
         if (sound_on_) {
@@ -59,17 +62,21 @@ public:
         }
     }
     bool sound_on() const { return sound_on_; }
-    // Turns sound on or off; what plays stops when it goes off. `shown` puts the mark up for a
-    // second.
+    // Turns sound on or off; what plays stops when it goes off. `shown` puts the mark up.
     void set_sound_on(bool on, bool shown) {
         sound_on_ = on;
         switched(on);
         if (shown) {
-            switched_at_ = ticks();
+            show_sound_mark();
         }
     }
-    // Whether the mark is up, the second after sound was switched.
-    bool sound_mark_shown() { return switched_at_ && ticks() - *switched_at_ < 1000; }
+    // Puts the mark up for a second, or for three where there is no sound device: the player is
+    // to notice that, not to look for it.
+    void show_sound_mark() {
+        mark_from_ = ticks();
+        mark_ms_ = sound_works() ? 1000 : 3000;
+    }
+    bool sound_mark_shown() { return mark_from_ && ticks() - *mark_from_ < mark_ms_; }
 
 protected:
     virtual void sound(Cue cue) = 0;
@@ -77,7 +84,8 @@ protected:
 
 private:
     bool sound_on_ = true;
-    std::optional<std::uint64_t> switched_at_;
+    std::optional<std::uint64_t> mark_from_;
+    std::uint64_t mark_ms_ = 0;
 };
 
 // Holds the title and game-over screens to a frame rate, measured from its own previous call,

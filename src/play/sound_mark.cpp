@@ -7,9 +7,15 @@ void draw_sound_mark(gfx::Canvas canvas, Platform& platform, const obstacles::As
     if (!platform.sound_mark_shown()) {
         return;
     }
-    const gfx::Sprite& mark = platform.sound_on() ? assets.sound_on : assets.sound_off;
+    const bool works = platform.sound_works();
+    const gfx::Sprite& mark = platform.sound_on() && works ? assets.sound_on : assets.sound_off;
     constexpr int margin = 12;
-    gfx::draw(canvas, mark, constants.width_window - mark.width() - margin, margin);
+    const int x = constants.width_window - mark.width() - margin;
+    gfx::draw(canvas, mark, x, margin);
+    if (!works) {
+        gfx::draw(canvas, assets.no_sound, x - assets.no_sound.width() - margin / 2,
+                  margin + (mark.height() - assets.no_sound.height()) / 2);
+    }
 }
 
 } // namespace play

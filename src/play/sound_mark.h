@@ -7,8 +7,8 @@
 
 namespace play {
 
-// For a second after sound is switched, a small mark in the top-right corner says whether it is
-// now on or off; otherwise nothing.
+// While the platform has the mark up, a small mark in the top-right corner says whether sound is
+// on or off, or that there is no sound device; otherwise nothing.
 void draw_sound_mark(gfx::Canvas canvas, Platform& platform, const obstacles::Assets& assets,
                      const obstacles::Constants& constants);
 
