@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -176,6 +178,25 @@ TEST_F(Os_file, a_failed_replacement_leaves_the_old_file_and_no_temporary) {
     EXPECT_TRUE(os::replace_file(dir / "folder", dir / "folder.tmp-1", "42", old));
     EXPECT_EQ(content(file), "7");
     EXPECT_EQ(listing(), "best.txt folder ");
+}
+
+// As a virus scanner holds a file just written: on Windows, a file open without leave to delete
+// it cannot be replaced until it is closed.
+TEST_F(Os_file, a_file_held_open_a_moment_is_still_replaced) {
+    const fs::path file = dir / "best.txt";
+    write(file, "7");
+    os::Found_file old = os::read_regular_file(file, 64);
+    auto held = std::make_unique<std::ifstream>(file, std::ios::binary);
+    ASSERT_TRUE(held->good());
+    std::thread scanner([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        held.reset();
+    });
+    const std::error_code error = os::replace_file(file, dir / "best.txt.tmp-1", "42", old);
+    scanner.join();
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(content(file), "42");
+    EXPECT_EQ(listing(), "best.txt ");
 }
 
 TEST_F(Os_file, makes_the_missing_directories_for_a_file_and_says_when_a_file_is_in_the_way) {

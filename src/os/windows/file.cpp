@@ -241,9 +241,20 @@ std::error_code replace_file(const std::filesystem::path& file,
     if (!out.close() && error == 0)
         error = GetLastError();
     // In one step, also where no file was; WRITE_THROUGH returns only once the move is on disk.
-    if (error == 0 && !MoveFileExW(temporary.c_str(), file.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // A scanner or an indexer may hold the file a moment, as it does every file just written:
+    // the move is tried again for up to half a second before the best is given up.
+    for (int tries = 20; error == 0; --tries) {
+        if (MoveFileExW(temporary.c_str(), file.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
         error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                          error == ERROR_LOCK_VIOLATION;
+        if (!held || tries == 1)
+            break;
+        error = 0;
+        Sleep(25);
+    }
     if (error != 0) {
         DeleteFileW(temporary.c_str());
         return last_error(error);
