@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +69,34 @@ TEST(Sdl_platform, TheWindowIsLeftWhileItHasLostTheFocusOrIsMinimisedOrHidden) {
         EXPECT_FALSE(platform.done_with_game());
         EXPECT_EQ(platform.window_left(), steps[i].left) << "step " << i;
     }
+}
+
+// While the window is left no frame is drawn, so the last one must outlive the window's surface,
+// which SDL makes anew at the window's new size.
+TEST(Sdl_platform, AWindowResizedWhileLeftStillShowsTheLastFrame) {
+    app::Sdl_window& window = harness::session().window;
+    app::Sdl_platform platform(window);
+    while (platform.done_with_game()) {
+    }
+    SDL_Surface* frame = platform.surface();
+    ASSERT_EQ(frame, window.surface()) << "at its own size the picture is the window's surface";
+    SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 200, 40, 30));
+    platform.present(gfx::Damage::none());
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(platform.done_with_game());
+    for (const auto& [w, h] : {std::pair{1500, 900}, std::pair{1000, 600}, std::pair{700, 420}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        SDL_SetWindowSize(window.get(), w, h);
+        EXPECT_FALSE(platform.done_with_game());
+        platform.present(gfx::Damage::none());
+        SDL_Surface* shown = window.surface();
+        ASSERT_EQ(shown->w, w);
+        EXPECT_TRUE(harness::same_rgb(harness::colour_at(shown, w / 2, h / 2), {200, 40, 30, 255}));
+    }
+    push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_SetWindowSize(window.get(), 1000, 600);
+    EXPECT_FALSE(platform.done_with_game());
+    EXPECT_EQ(platform.surface(), window.surface());
 }
 
 } // namespace

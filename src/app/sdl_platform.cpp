@@ -359,6 +359,7 @@ bool Sdl_platform::done_with_game() {
             const Uint8 what = event.window.event;
             whole_ = true;
             if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                keep_last_frame();
                 window_.size_changed();
             }
             if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -446,16 +447,30 @@ SDL_Surface* Sdl_platform::surface() {
         return window;
     }
     if (!picture_ || picture_->format->format != window->format->format) {
-        picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(),
-                                                      window->format->BitsPerPixel,
-                                                      window->format->format));
-        if (!picture_) {
-            throw Platform_error(std::string("cannot make the picture for a resized window: ") +
-                                 SDL_GetError());
-        }
-        SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
+        make_picture(*window->format);
     }
     return picture_.get();
+}
+
+void Sdl_platform::make_picture(const SDL_PixelFormat& format) {
+    picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(),
+                                                  format.BitsPerPixel, format.format));
+    if (!picture_) {
+        throw Platform_error(std::string("cannot make the picture for a resized window: ") +
+                             SDL_GetError());
+    }
+    SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
+}
+
+// SDL frees the window's surface when it makes one of the new size; where that surface was the
+// picture, the picture is copied first, as no frame may come to draw it again (the window left).
+void Sdl_platform::keep_last_frame() {
+    if (window_.presenter() || picture_ || !shown_) {
+        return;
+    }
+    make_picture(*shown_->format);
+    SDL_BlitSurface(shown_, nullptr, picture_.get(), nullptr);
+    whole_ = true;
 }
 
 void Sdl_platform::present(const gfx::Damage& damage) {

@@ -115,6 +115,8 @@ private:
     };
 
     SDL_Surface* window_surface();
+    void make_picture(const SDL_PixelFormat& format);
+    void keep_last_frame();
     void take_input(const SDL_Event& event);
     void open_pad(int device_index);
     void present_same_size(const gfx::Damage& damage, SDL_Surface& window);
@@ -137,7 +139,8 @@ private:
     bool hidden_ = false;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
-    // Otherwise, the game's picture while the window has another size, and how it is shown there.
+    // Without a presenter, the game's picture while the window has another size, and how it is
+    // shown there.
     gfx::Surface_ptr picture_;
     gfx::Scaled_view view_;
     std::vector<SDL_Rect> rects_;
