@@ -83,14 +83,38 @@ TEST_F(Settings_file, reads_each_key_and_says_once_what_it_left_out) {
     }
 }
 
+// A choice is made in a frame, at M or F11, and saved later, off the frame: the file is written
+// once for all the choices made since, and at the end for any left.
+TEST_F(Settings_file, choices_are_written_when_saved_or_at_the_end) {
+    {
+        Settings settings(file, log);
+        settings.set("sound", "off");
+        settings.set("fullscreen", "on");
+        settings.set("sound", "on");
+        EXPECT_FALSE(fs::exists(file)) << "written inside the frame";
+        EXPECT_EQ(settings.get("sound"), "on");
+        settings.save();
+        EXPECT_EQ(content(), "sound=on\nfullscreen=on\n");
+        write("sound=on\nfullscreen=on\nfuture=1\n");
+        settings.save();
+        EXPECT_EQ(content(), "sound=on\nfullscreen=on\nfuture=1\n") << "saved with nothing new";
+        settings.set("window", "1200x720");
+    }
+    EXPECT_EQ(content(), "sound=on\nfullscreen=on\nfuture=1\nwindow=1200x720\n");
+    EXPECT_EQ(log.str(), "");
+}
+
 TEST_F(Settings_file, a_save_keeps_what_another_game_set_under_other_keys) {
     Settings first(file, log);
     Settings second(file, log);
     first.set("sound", "off");
+    first.save();
     second.set("fullscreen", "on");
+    second.save();
     EXPECT_EQ(content(), "sound=off\nfullscreen=on\n");
     EXPECT_EQ(second.get("sound"), "off") << "it has read the file again";
     first.set("sound", "on");
+    first.save();
     EXPECT_EQ(content(), "sound=on\nfullscreen=on\n");
     EXPECT_EQ(Settings(file, log).get("fullscreen"), "on");
     EXPECT_EQ(log.str(), "");
@@ -107,6 +131,7 @@ TEST_F(Settings_file, the_directory_is_made_and_a_bad_or_long_file_replaced) {
     Settings settings(file, log);
     EXPECT_EQ(settings.get("sound"), std::nullopt);
     settings.set("sound", "off");
+    settings.save();
     EXPECT_EQ(content(), "sound=off\n");
 }
 
@@ -134,6 +159,7 @@ TEST_F(Settings_file, what_is_not_a_regular_file_is_left_as_it_is) {
     fs::create_directory(file);
     Settings settings(file, log);
     settings.set("sound", "off");
+    settings.save();
     EXPECT_EQ(settings.get("sound"), "off") << "the choice holds for this run";
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_NE(log.str().find("not a regular file"), std::string::npos) << log.str();
@@ -143,6 +169,7 @@ TEST_F(Settings_file, what_is_not_a_regular_file_is_left_as_it_is) {
 TEST_F(Settings_file, an_empty_path_keeps_the_choice_for_the_run_alone) {
     Settings settings("", log);
     settings.set("sound", "off");
+    settings.save();
     EXPECT_EQ(settings.get("sound"), "off");
     EXPECT_EQ(log.str(), "");
     EXPECT_TRUE(fs::is_empty(scratch.path()));
@@ -165,6 +192,7 @@ TEST_F(Settings_file, a_file_that_cannot_be_read_is_never_replaced) {
         Settings settings(file, log);
         const bool said = log.str().find("will not be overwritten") != std::string::npos;
         settings.set("sound", "on");
+        settings.save();
         ::_exit(said && settings.get("sound") == "on" ? 0 : 1);
     }
     int status = 0;

@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
         app::Sdl_platform platform(window, sound.get());
         platform.set_sound_on(settings.get("sound") != "off", false);
         obstacles::Random random(app::Sdl_platform::random_seed());
-        app::run_screens(platform, assets, random, {}, best_score,
-                         [&settings](bool on) { settings.set("sound", on ? "on" : "off"); });
+        app::run_screens(
+            platform, assets, random, {}, best_score,
+            [&settings](bool on) { settings.set("sound", on ? "on" : "off"); },
+            [&settings] { settings.save(); });
         return 0;
     } catch (const std::exception& error) {
         return stop(1, error.what());

@@ -13,7 +13,8 @@ namespace app {
 
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch,
-                 const std::filesystem::path& best_score_file, const Sound_keeper& keep_sound) {
+                 const std::filesystem::path& best_score_file, const Sound_keeper& keep_sound,
+                 const Screen_ended& screen_ended) {
     const obstacles::Constants constants;
     play::Frame_clock clock(platform);
     bool done = false;
@@ -33,6 +34,11 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         }
         return quit;
     };
+    const auto ended = [&] {
+        if (screen_ended) {
+            screen_ended();
+        }
+    };
     // What the player will not hear is said at once: sound left off last time, or no device.
     if (!platform.sound_on() || !platform.sound_works()) {
         platform.show_sound_mark();
@@ -47,6 +53,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                 done = take_events();
             }
         }
+        ended();
         if (done) {
             break;
         }
@@ -73,6 +80,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             }
             score = game.counter;
         }
+        ended();
         if (done) {
             break;
         }
@@ -81,6 +89,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             game_over.update(platform.surface(), clock, constants);
             done = take_events();
         }
+        ended();
     }
 }
 

@@ -20,6 +20,9 @@ using Play_watcher = std::function<void(const play::Game&)>;
 
 // Keeps the player's choice when M switches sound on (true) or off.
 using Sound_keeper = std::function<void(bool on)>;
+// Called as each screen ends, between two frames, where a save of the choices made in it may
+// take a while.
+using Screen_ended = std::function<void()>;
 
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window. Every frame is drawn on the platform's surface of the moment. The
@@ -27,6 +30,6 @@ using Sound_keeper = std::function<void(bool on)>;
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {},
                  const std::filesystem::path& best_score_file = "best_score.txt",
-                 const Sound_keeper& keep_sound = {});
+                 const Sound_keeper& keep_sound = {}, const Screen_ended& screen_ended = {});
 
 } // namespace app

@@ -158,13 +158,22 @@ std::optional<std::string> Settings::get(std::string_view key) const {
     return std::nullopt;
 }
 
+Settings::~Settings() {
+    save();
+}
+
 void Settings::set(std::string_view key, std::string_view value) {
     if (!is_key(key) || value.find('\n') != std::string_view::npos ||
         trim(value).size() != value.size())
         throw std::invalid_argument("not a setting: " + std::string(key));
     put(lines_, key, value);
+    if (std::find(unsaved_.begin(), unsaved_.end(), key) == unsaved_.end())
+        unsaved_.emplace_back(key);
+}
+
+void Settings::save() {
     // Said once already, when it was read.
-    if (unreadable_ || path_.empty())
+    if (unsaved_.empty() || unreadable_ || path_.empty())
         return;
     try {
         const std::string problem = save_file(
@@ -174,15 +183,23 @@ void Settings::set(std::string_view key, std::string_view value) {
                     now.kind == Found_file::regular && now.text.size() <= max_settings_bytes
                         ? std::string_view(now.text)
                         : std::string_view{};
+                const auto ours = [&](std::string_view name) {
+                    return std::find(unsaved_.begin(), unsaved_.end(), name) != unsaved_.end();
+                };
                 for (const auto& [name, its_value] : parse(stored_text).lines) {
-                    if (name != key)
+                    if (!ours(name))
                         put(lines_, name, its_value);
                 }
-                return with_setting(stored_text, key, value);
+                std::string text(stored_text);
+                for (const std::string& key : unsaved_)
+                    text = with_setting(text, key, *get(key));
+                return text;
             });
+        unsaved_.clear();
         if (!problem.empty())
             report(problem);
     } catch (const std::exception& failure) {
+        unsaved_.clear();
         report("could not save the settings (" + std::string(failure.what()), ")");
     }
 }

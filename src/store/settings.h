@@ -28,11 +28,20 @@ public:
     // empty `file` keeps nothing.
     explicit Settings(std::filesystem::path file, std::ostream& log = std::cerr);
 
+    // Saves what is not saved yet.
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
     std::optional<std::string> get(std::string_view key) const;
-    // Sets the key (a name of letters, digits, '_' and '-'; the value on one line) and saves at
-    // once; a failure is logged, never thrown. The save reads the file again first, so what
-    // another game set there since, under other keys, stays.
+    // Sets the key (a name of letters, digits, '_' and '-'; the value on one line), to be saved
+    // at the next save(): a save takes the save lock and waits for the disk, which no frame can
+    // afford.
     void set(std::string_view key, std::string_view value);
+    // Writes the keys set since the last save, if any; a failure is logged, never thrown. The
+    // save reads the file again first, so what another game set there since, under other keys,
+    // stays.
+    void save();
 
 private:
     using Lines = std::vector<std::pair<std::string, std::string>>;
@@ -44,6 +53,8 @@ private:
     // The file exists but could not be read: it may hold choices this user cannot see.
     bool unreadable_ = false;
     Lines lines_;
+    // Set since the last save.
+    std::vector<std::string> unsaved_;
 };
 
 } // namespace store

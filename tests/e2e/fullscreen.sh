@@ -64,7 +64,6 @@ fullscreen_title() {
 }
 wait_for 10 "the title scaled, centred, with black bars" fullscreen_title
 cp "$work/fs-title.png" "$shots/fullscreen-title.png"
-wait_for 5 "fullscreen=on in the settings" setting_is fullscreen=on
 
 xdotool keydown space
 # Looked for in uncompressed shots, and the bars checked after: a game held up only by the
@@ -76,6 +75,8 @@ fullscreen_game() {
 }
 wait_for 10 "a game in fullscreen" fullscreen_game
 xdotool keyup space
+# Kept as the title screen ended, not inside the frame of the key.
+wait_for 5 "fullscreen=on in the settings" setting_is fullscreen=on
 bars_black "$work/fs-play.miff" || fail "the bars around the game in fullscreen are not all black"
 "$convert" "$work/fs-play.miff" "$shots/fullscreen-play.png"
 best_written() { [ "$(cat "$best_file")" != "-1" ]; }
@@ -92,7 +93,6 @@ cp "$work/fs-over.png" "$shots/fullscreen-game-over.png"
 press F11
 wait_for 5 "the window to be 1000x600 again" size_is 1000x600
 wait_for 10 "the game-over screen at 1000x600" game_over_shown
-wait_for 5 "fullscreen=off in the settings" setting_is fullscreen=off
 
 # --- Alt+Enter, and closed in fullscreen: the next start opens fullscreen.
 press alt+Return

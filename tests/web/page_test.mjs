@@ -415,10 +415,22 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     assert.deepEqual(consoleLines.filter((line) => line.startsWith('foreign')), []);
   });
 
-  await t.test('M turns the sound off and on, kept in the storage beside the best score',
-               async () => {
-    for (const kept of ['sound=off', 'sound=on']) {
+  await t.test('M turns the sound off and on, kept in the storage beside the best score ' +
+               'when the screen ends', async () => {
+    const toTitle = async () => {
+      await page.keyboard.down('z');
+      await waitForCanvas(page, 'title screen after Z', onTitle);
+      await page.keyboard.up('z');
+    };
+    const toPlay = async () => {
+      await page.keyboard.down('Space');
+      await waitForCanvas(page, 'play screen', playing);
+      await page.keyboard.up('Space');
+    };
+    // From the game-over screen.
+    for (const [kept, endScreen] of [['sound=off', toTitle], ['sound=on', toPlay]]) {
       await page.keyboard.press('m');
+      await endScreen();
       const end = Date.now() + 5000;
       let stored;
       while (((stored = await storedFile(page, settingsFile)) || '').trim() !== kept) {
