@@ -121,26 +121,55 @@ TEST(Mixer, HoldsASumBeyondFullScaleAtFullScale) {
     }
 }
 
-TEST(Mixer, MutedItStopsWhatPlaysAndStartsNothingUntilUnmuted) {
-    const std::vector<std::int16_t> clip(100, 1000);
+// A sound stopped mid-wave would click: it fades out over a few milliseconds instead, going down
+// by small steps from where it was to nothing, and then stays silent.
+void expect_fade(const std::vector<std::int16_t>& out, int from, int to) {
+    const std::size_t fade = sound::Mixer::fade_samples;
+    ASSERT_GT(out.size(), fade);
+    EXPECT_GE(out.front(), to + (from - to) * 9 / 10);
+    EXPECT_LE(out.front(), from);
+    for (std::size_t i = 1; i < fade; ++i) {
+        EXPECT_LE(out[i], out[i - 1]) << i;
+        EXPECT_LE(out[i - 1] - out[i], (from - to) / 64) << i;
+    }
+    EXPECT_TRUE(std::all_of(out.begin() + fade, out.end(), [&](int s) { return s == to; }));
+}
+
+TEST(Mixer, MutedItFadesWhatPlaysOutAndStartsNothingUntilUnmuted) {
+    const std::vector<std::int16_t> clip(1000, 1000);
     sound::Mixer mixer(2);
     mixer.play(clip);
     mixed(mixer, 10);
     mixer.set_muted(true);
     EXPECT_EQ(mixer.playing(), 0u);
     mixer.play(clip);
-    EXPECT_EQ(mixed(mixer, 50), std::vector<std::int16_t>(50, 0));
+    expect_fade(mixed(mixer, 400), 1000, 0);
     mixer.set_muted(false);
     EXPECT_EQ(mixed(mixer, 50), std::vector<std::int16_t>(50, 0)) << "the cut clip came back";
     mixer.play(clip);
-    EXPECT_EQ(mixed(mixer, 100), clip);
+    EXPECT_EQ(mixed(mixer, 1000), clip);
+}
+
+TEST(Mixer, AVoiceTakenOverFadesOutUnderTheNewClip) {
+    const std::vector<std::int16_t> old_clip(1000, 1000);
+    const std::vector<std::int16_t> new_clip(1000, 2000);
+    sound::Mixer mixer(1);
+    mixer.play(old_clip);
+    mixed(mixer, 10);
+    mixer.play(new_clip);
+    EXPECT_EQ(mixer.playing(), 1u);
+    expect_fade(mixed(mixer, 400), 3000, 2000);
+    // A clip that has ended needs no fade.
+    mixed(mixer, 1000);
+    mixer.play(old_clip);
+    EXPECT_EQ(mixed(mixer, 10), std::vector<std::int16_t>(10, 1000));
 }
 
 TEST(Mixer, WithEveryVoiceBusyTheOldestGivesWay) {
     // Clip i is i everywhere, so the sum names which play.
     std::vector<std::vector<std::int16_t>> clips;
     for (std::int16_t i = 1; i <= 5; ++i) {
-        clips.emplace_back(100, i);
+        clips.emplace_back(1000, i);
     }
     sound::Mixer mixer(3);
     for (const auto& clip : clips) {
@@ -148,6 +177,7 @@ TEST(Mixer, WithEveryVoiceBusyTheOldestGivesWay) {
         mixed(mixer, 1);
     }
     EXPECT_EQ(mixer.playing(), 3u);
+    mixed(mixer, sound::Mixer::fade_samples);
     EXPECT_EQ(mixed(mixer, 1).front(), 3 + 4 + 5);
     // A voice whose clip has ended is free again before any busy one is taken.
     const std::vector<std::int16_t> blip = {1000};
