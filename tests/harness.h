@@ -57,6 +57,8 @@ public:
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
     int take_sound_presses() override { return std::exchange(sound_presses, 0); }
+    int take_pause_presses() override { return std::exchange(pause_presses, 0); }
+    int take_go_on_presses() override { return std::exchange(go_on_presses, 0); }
     bool sound_works() override { return !no_sound_device; }
 
     // Drawn on by the screen loop; the session's window surface unless set.
@@ -74,8 +76,10 @@ public:
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
     bool quit = false;
-    // Presses of M not yet taken.
+    // Presses of M, of a pause key and of a key that goes on, not yet taken.
     int sound_presses = 0;
+    int pause_presses = 0;
+    int go_on_presses = 0;
     bool no_sound_device = false;
     // The player has left the window.
     bool left = false;

@@ -99,6 +99,8 @@ public:
         real.check_input();
     }
     play::Held_keys check_input() override { return real.check_input(); }
+    int take_pause_presses() override { return real.take_pause_presses(); }
+    int take_go_on_presses() override { return real.take_go_on_presses(); }
     bool done_with_game() override {
         const bool scripted = Scripted_platform::done_with_game();
         return real.done_with_game() || scripted;
@@ -160,6 +162,23 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
     }
     platform.done_with_game();
     EXPECT_EQ(platform.real.take_sound_presses(), 3);
+    // P and Escape pause, P by the same rule as M; SPACE goes on after the window was left.
+    const std::pair<SDL_Scancode, SDL_Keycode> pause_keys[] = {{SDL_SCANCODE_P, SDLK_p},
+                                                               {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+                                                               {SDL_SCANCODE_P, 0x437},
+                                                               {SDL_SCANCODE_O, SDLK_o},
+                                                               {SDL_SCANCODE_SPACE, SDLK_SPACE}};
+    platform.real.take_pause_presses();
+    platform.real.take_go_on_presses();
+    for (const auto& [code, sym] : pause_keys) {
+        push_key(SDL_KEYDOWN, code, sym);
+        push_key(SDL_KEYUP, code, sym);
+    }
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1);
+    platform.done_with_game();
+    EXPECT_EQ(platform.real.take_pause_presses(), 3);
+    EXPECT_EQ(platform.real.take_go_on_presses(), 1);
+    EXPECT_EQ(platform.real.take_pause_presses(), 0) << "taken once";
     // Held keys repeat, which is no new press.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     platform.done_with_game();
@@ -237,6 +256,9 @@ TEST_F(Gamepad, EachButtonAndTriggerActsAsItsKey) {
         std::string what;
         std::function<void(Virtual_pad&, bool)> press;
         std::string sampled;
+        // What a press counts as: one that pauses, or one that goes on after the window was left.
+        int pauses = 0;
+        int goes_on = 1;
     };
     const auto button = [](SDL_GameControllerButton which) {
         return [=](Virtual_pad& pad, bool down) { pad.button(which, down); };
@@ -256,24 +278,28 @@ TEST_F(Gamepad, EachButtonAndTriggerActsAsItsKey) {
         {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), "space/-"},
         {"B", button(SDL_CONTROLLER_BUTTON_B), "-/z"},
         {"Back", button(SDL_CONTROLLER_BUTTON_BACK), "-/z"},
-        {"Start", button(SDL_CONTROLLER_BUTTON_START), "-/z"},
+        {"Start", button(SDL_CONTROLLER_BUTTON_START), "-/z", 1, 0},
         {"Guide", button(SDL_CONTROLLER_BUTTON_GUIDE), "-/-"},
         {"left stick", button(SDL_CONTROLLER_BUTTON_LEFTSTICK), "-/-"},
         {"left trigger all the way",
-         trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MAX), "space/-"},
-        {"right trigger halfway", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), "space/-"},
-        {"right trigger a quarter", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -16384), "-/-"},
+         trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MAX), "space/-", 0, 0},
+        {"right trigger halfway", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), "space/-", 0, 0},
+        {"right trigger a quarter", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -16384), "-/-", 0, 0},
         {"left stick's x all the way", trigger(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX),
-         "-/-"},
+         "-/-", 0, 0},
     };
     Virtual_pad pad;
     Real_input platform;
     platform.done_with_game();
     EXPECT_EQ(text_of(platform.check_input()), "-/-") << "a pad at rest";
     for (const Case& c : cases) {
+        platform.real.take_pause_presses();
+        platform.real.take_go_on_presses();
         c.press(pad, true);
         platform.done_with_game();
         EXPECT_EQ(text_of(platform.check_input()), c.sampled) << c.what << " held";
+        EXPECT_EQ(platform.real.take_pause_presses(), c.pauses) << c.what;
+        EXPECT_EQ(platform.real.take_go_on_presses(), c.goes_on) << c.what;
         platform.done_with_game();
         EXPECT_EQ(text_of(platform.check_input()), c.sampled) << c.what << " still held";
         c.press(pad, false);
@@ -430,6 +456,67 @@ TEST_F(Gamepad, ATapBetweenTwoSamplesStartsAGameAndRisesForOneFrame) {
                 << name << " tapped before play frame 11; play frame " << frame + 1;
         }
     }
+}
+
+// The press that goes on with a game paused is not lost: P pauses and goes on, and after the
+// window was left, SPACE goes on and rises at once; a pad's Start pauses and goes on too.
+TEST_F(Gamepad, ThePressThatGoesOnIsPlayedAsPressed) {
+    std::optional<Virtual_pad> pad(std::in_place);
+    Input_run run;
+    int start = 0;
+    std::vector<int> played;
+    run.run([&](int drain, bool play) {
+        if (drain == 1) {
+            push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+            push_key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+        }
+        if (play && !start) {
+            start = drain - 1;
+        }
+        if (!start) {
+            return;
+        }
+        if (play) {
+            played.push_back(drain - start);
+        }
+        switch (drain - start) {
+        case 5:
+        case 15:
+            push_key(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p);
+            push_key(SDL_KEYUP, SDL_SCANCODE_P, SDLK_p);
+            break;
+        case 20:
+            run.platform.left = true;
+            break;
+        case 25:
+            run.platform.left = false;
+            break;
+        case 30:
+            push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+            break;
+        case 33:
+            push_key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+            pad->button(SDL_CONTROLLER_BUTTON_START, true);
+            break;
+        case 34:
+            pad->button(SDL_CONTROLLER_BUTTON_START, false);
+            break;
+        case 40:
+            pad->button(SDL_CONTROLLER_BUTTON_START, true);
+            break;
+        case 45:
+            run.platform.quit = true;
+            break;
+        default:
+            break;
+        }
+    });
+    // Play frames follow the drains 1-5, 16-20 and 31-33, then 41 on.
+    const std::vector<int> expected{1,  2,  3,  4,  5,  16, 17, 18, 19,
+                                    20, 31, 32, 33, 41, 42, 43, 44, 45};
+    EXPECT_EQ(played, expected);
+    EXPECT_TRUE(run.rose_after(start + 30)) << "SPACE that went on did not rise";
+    EXPECT_TRUE(run.rose_after(start + 31));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -330,52 +331,135 @@ TEST(Screen_loop, title_and_game_over_screens_never_exceed_60_frames_per_second)
     }
 }
 
-// While the player has left the window mid-game, however long, no play frame runs: nothing moves
-// or scores, the picture stays, the loop waits for events instead of spinning and sends the
-// window nothing it did not ask for, and a key pressed meanwhile is never seen. Back, the game
-// plays on to the very end it has when never left.
-TEST(Screen_loop, a_game_left_mid_way_stands_still_and_then_plays_on_to_the_same_end) {
+// Paused mid-game, by a key or by leaving the window, however long: no play frame runs, nothing
+// moves or scores, the picture shows the mark and then stays, the loop waits for events instead
+// of spinning, and only the presses that go on end it: a pause key, or, once a window left is
+// back, SPACE or a pad button too. Then the game plays on to the very end it has when never
+// paused.
+TEST(Screen_loop, a_paused_game_stands_still_and_then_plays_on_to_the_same_end) {
     const First_game game = first_game();
-    const int leave = game.last / 2;
     constexpr int still = 50;
-    Loop_run run;
-    std::vector<std::uint8_t> picture;
-    std::size_t pauses = 0;
-    std::uint64_t now = 0;
-    int sent_while_left = 0;
-    run.platform.on_present = [&](const gfx::Damage& damage) {
-        sent_while_left += run.platform.left && (damage.whole() || !damage.rects().empty());
+    struct Press {
+        int at; // drains after the pause began
+        enum { pause_key, go_on_key, leave, come_back } what;
     };
-    int over = 0;
-    run.run([&](int drain) {
-        if (drain == leave) {
-            run.platform.left = true;
-            picture = harness::snapshot(harness::screen());
-            pauses = run.platform.pauses.size();
-            now = run.platform.now;
-        } else if (drain == leave + 1) {
-            run.platform.held.space = true;
-        } else if (drain == leave + still - 1) {
-            run.platform.held.space = false;
-        } else if (drain == leave + still) {
-            EXPECT_TRUE(harness::snapshot(harness::screen()) == picture);
-            EXPECT_EQ(run.platform.pauses.size(), pauses);
-            EXPECT_EQ(run.platform.waits.size(), static_cast<std::size_t>(still));
-            EXPECT_GE(run.platform.now - now, 50u * still) << "the waits were too short to idle";
-            run.platform.left = false;
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+    } cases[] = {
+        {"P, then P again", {{0, Press::pause_key}, {still, Press::pause_key}}},
+        {"P, then SPACE, which goes on only after leaving",
+         {{0, Press::pause_key}, {10, Press::go_on_key}, {still, Press::pause_key}}},
+        {"left, SPACE while away, back, then SPACE",
+         {{0, Press::leave},
+          {5, Press::go_on_key},
+          {10, Press::come_back},
+          {20, Press::come_back},
+          {still, Press::go_on_key}}},
+        {"left, back, then Escape",
+         {{0, Press::leave}, {3, Press::come_back}, {still, Press::pause_key}}},
+        {"P, left while paused, back, then a pad button",
+         {{0, Press::pause_key},
+          {4, Press::leave},
+          {8, Press::come_back},
+          {still, Press::go_on_key}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int wave_part : {3, 2}) {
+            const int pause = game.last / wave_part;
+            Loop_run run;
+            std::vector<std::uint8_t> playing;
+            std::vector<std::uint8_t> paused;
+            std::size_t pauses = 0;
+            std::uint64_t now = 0;
+            int sent_while_paused = 0;
+            int presents_while_paused = 0;
+            bool in_pause = false;
+            run.platform.on_present = [&](const gfx::Damage& damage) {
+                if (in_pause) {
+                    ++presents_while_paused;
+                    sent_while_paused += damage.whole() || !damage.rects().empty();
+                }
+            };
+            int over = 0;
+            int changes = 0;
+            run.run([&](int drain) {
+                const int at = drain - pause;
+                for (const Press& p : c.presses) {
+                    if (p.at != at) {
+                        continue;
+                    }
+                    run.platform.pause_presses += p.what == Press::pause_key;
+                    run.platform.go_on_presses += p.what == Press::go_on_key;
+                    if (p.what == Press::leave || p.what == Press::come_back) {
+                        run.platform.left = p.what == Press::leave;
+                    }
+                }
+                if (at == 0) {
+                    playing = harness::snapshot(harness::screen());
+                    pauses = run.platform.pauses.size();
+                    now = run.platform.now;
+                    in_pause = true;
+                } else if (at == 1) {
+                    paused = harness::snapshot(harness::screen());
+                } else if (at > 1 && at <= still) {
+                    // The keys that go on change once the window has been left.
+                    std::vector<std::uint8_t> now_shown = harness::snapshot(harness::screen());
+                    changes += now_shown != paused;
+                    paused = std::move(now_shown);
+                }
+                if (at == still) {
+                    EXPECT_EQ(run.platform.pauses.size(), pauses);
+                    EXPECT_EQ(run.platform.waits.size(), static_cast<std::size_t>(still));
+                    EXPECT_GE(run.platform.now - now, 50u * still) << "the waits were too short";
+                    in_pause = false;
+                }
+                if (over == 0 && at > still && !run.frame(drain).play) {
+                    over = drain;
+                }
+                run.platform.quit = over != 0;
+            });
+            ASSERT_TRUE(run.frame(pause).play);
+            EXPECT_FALSE(paused == playing) << "no mark";
+            const bool left_later =
+                std::any_of(c.presses.begin(), c.presses.end(),
+                            [](const Press& p) { return p.what == Press::leave && p.at > 0; });
+            EXPECT_EQ(changes, left_later ? 1 : 0);
+            for (int n = pause + 1; n <= pause + still; ++n) {
+                EXPECT_FALSE(run.frame(n).play) << "frame " << n;
+            }
+            EXPECT_EQ(presents_while_paused, still);
+            // The mark, and what the window asks for once back.
+            EXPECT_LE(sent_while_paused, 3);
+            EXPECT_EQ(over, game.last + still + 1) << "the game after the pause took other frames";
+            EXPECT_EQ(run.frame(over).best, game.best);
         }
-        if (over == 0 && drain > leave + still && !run.frame(drain).play) {
-            over = drain;
-        }
-        run.platform.quit = over != 0;
-    });
-    ASSERT_TRUE(run.frame(leave).play);
-    for (int n = leave + 1; n <= leave + still; ++n) {
-        EXPECT_FALSE(run.frame(n).play) << "frame " << n;
     }
-    EXPECT_EQ(sent_while_left, 0);
-    EXPECT_EQ(over, game.last + still + 1) << "the game after the absence took other frames";
-    EXPECT_EQ(run.frame(over).best, game.best);
+}
+
+// Escape and P do nothing on the title and game-over screens.
+TEST(Screen_loop, pause_keys_change_nothing_on_the_still_screens) {
+    const First_game game = first_game();
+    Loop_run plain;
+    std::vector<std::vector<std::uint8_t>> plain_frames;
+    plain.platform.on_present = [&](const gfx::Damage&) {
+        plain_frames.push_back(harness::snapshot(harness::screen()));
+    };
+    plain.run([&](int drain) { plain.platform.quit = drain == game.last + 20; });
+    Loop_run pressed;
+    std::size_t n = 0;
+    pressed.platform.on_present = [&](const gfx::Damage&) {
+        ASSERT_LT(n, plain_frames.size());
+        EXPECT_TRUE(harness::snapshot(harness::screen()) == plain_frames[n]) << n;
+        ++n;
+    };
+    pressed.run([&](int drain) {
+        // On the title's first frame and on the game-over screen, never in play.
+        pressed.platform.pause_presses = drain == 1 || drain > game.last + 1;
+        pressed.platform.quit = drain == game.last + 20;
+    });
+    EXPECT_EQ(n, plain_frames.size());
 }
 
 } // namespace

@@ -26,9 +26,11 @@ rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch 
 Keys:
   SPACE             starts a game on the title screen; held in a game, the character rises
   Z                 goes back from the game-over screen to the title screen
+  P or Escape       pauses a game, and goes on
   M                 turns sound off and on, on any screen
   F11 or Alt+Enter  fullscreen, and back to the window
-On a gamepad, A, X, Y, a shoulder button or a trigger acts as SPACE, and B, Back or Start as Z.
+On a gamepad, A, X, Y, a shoulder button or a trigger acts as SPACE, and B, Back or Start as Z;
+in a game, Start pauses and goes on.
 Close the window to quit.
 )";
 

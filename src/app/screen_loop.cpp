@@ -22,9 +22,13 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     // much. It carries over from one game to the next.
     int time_loop = 0;
     const std::uint64_t max_step = play::max_time_step(constants, assets);
-    const gfx::Damage unchanged = gfx::Damage::none();
+    // Presses of the keys that pause and go on, in the events taken last.
+    int pause_presses = 0;
+    int go_on_presses = 0;
     const auto take_events = [&] {
         const bool quit = platform.done_with_game();
+        pause_presses = platform.take_pause_presses();
+        go_on_presses = platform.take_go_on_presses();
         if (const int presses = platform.take_sound_presses(); presses > 0) {
             const bool on = platform.sound_on() != (presses % 2 == 1);
             platform.set_sound_on(on, true);
@@ -37,6 +41,27 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     const auto ended = [&] {
         if (screen_ended) {
             screen_ended();
+        }
+    };
+    // A game paused by a key, or by the window left, stands still with a mark saying so, until
+    // the player asks to go on: by a pause key, or, once a window left is back, also by SPACE or
+    // any pad button, whose press the next frame still sees. No frame runs, and as the step is
+    // measured around the frame alone, the time paused moves nothing. True at a quit.
+    const auto stay_paused = [&](play::Game& game) {
+        bool left = platform.window_left();
+        while (true) {
+            game.display_paused(platform.surface(),
+                                left ? "SPACE, P, Escape or a pad button to go on"
+                                     : "P, Escape or Start to go on");
+            platform.wait_for_events(100);
+            if (take_events()) {
+                return true;
+            }
+            if (platform.window_left()) {
+                left = true;
+            } else if (pause_presses > 0 || (left && go_on_presses > 0)) {
+                return false;
+            }
         }
     };
     // What the player will not hear is said at once: sound left off last time, or no device.
@@ -69,13 +94,8 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                 time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
                 platform.pause(2);
                 done = take_events();
-                // A game whose window is left stands still: no frame runs, and as the step is
-                // measured around the frame alone, the time away moves nothing when play goes
-                // on. The picture is shown again only where the window system asks for it.
-                while (!done && platform.window_left()) {
-                    platform.wait_for_events(100);
-                    done = take_events();
-                    platform.present(unchanged);
+                if (!done && (pause_presses > 0 || platform.window_left())) {
+                    done = stay_paused(game);
                 }
             }
             score = game.counter;

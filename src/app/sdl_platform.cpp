@@ -346,6 +346,16 @@ bool Sdl_platform::done_with_game() {
                    is_letter(event.key.keysym, SDLK_m, SDL_SCANCODE_M)) {
             ++sound_presses_;
         } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                   (event.key.keysym.sym == SDLK_ESCAPE ||
+                    is_letter(event.key.keysym, SDLK_p, SDL_SCANCODE_P))) {
+            ++pause_presses_;
+        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                   event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
+            ++go_on_presses_;
+        } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+            ++(event.cbutton.button == SDL_CONTROLLER_BUTTON_START ? pause_presses_
+                                                                   : go_on_presses_);
+        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
                    (event.key.keysym.sym == SDLK_F11 || ((event.key.keysym.sym == SDLK_RETURN ||
                                                           event.key.keysym.sym == SDLK_KP_ENTER) &&
                                                          (event.key.keysym.mod & KMOD_ALT)))) {
@@ -553,6 +563,14 @@ void Sdl_platform::present_same_size(const gfx::Damage& damage, SDL_Surface& win
 
 int Sdl_platform::take_sound_presses() {
     return std::exchange(sound_presses_, 0);
+}
+
+int Sdl_platform::take_pause_presses() {
+    return std::exchange(pause_presses_, 0);
+}
+
+int Sdl_platform::take_go_on_presses() {
+    return std::exchange(go_on_presses_, 0);
 }
 
 void Sdl_platform::sound(play::Cue cue) {

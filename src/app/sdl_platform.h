@@ -97,6 +97,8 @@ public:
     SDL_Surface* surface() override;
     void present(const gfx::Damage& damage) override;
     int take_sound_presses() override;
+    int take_pause_presses() override;
+    int take_go_on_presses() override;
     bool sound_works() override { return sound_ != nullptr; }
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
@@ -124,6 +126,8 @@ private:
     Sdl_window& window_;
     Sound_device* sound_;
     int sound_presses_ = 0;
+    int pause_presses_ = 0;
+    int go_on_presses_ = 0;
     Presses presses_;
     std::vector<std::unique_ptr<SDL_GameController, Pad_closer>> pads_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the

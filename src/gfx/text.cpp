@@ -38,6 +38,11 @@ Surface_ptr render_text(const Font& font, const std::string& text) {
     return Surface_ptr(TTF_RenderUTF8_Blended(font.get(), text.c_str(), SDL_Color{0, 0, 0, 255}));
 }
 
+int text_width(const Font& font, const std::string& text) {
+    int w = 0;
+    return TTF_SizeUTF8(font.get(), text.c_str(), &w, nullptr) == 0 ? w : 0;
+}
+
 void draw_text(SDL_Surface* screen, const Font& font, const std::string& text, double x, double y) {
     Surface_ptr image = render_text(font, text);
     if (image) {

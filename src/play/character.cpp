@@ -50,6 +50,10 @@ void Character::display(gfx::Canvas screen, const Constants& constants, int time
     } else {
         sprite = plain;
     }
+    draw(screen, constants);
+}
+
+void Character::draw(gfx::Canvas screen, const Constants& constants) const {
     gfx::draw(screen, *image[sprite], constants.character_x, y);
 }
 

@@ -23,6 +23,8 @@ public:
     void update(const Constants& constants, int time);
     // Chooses this frame's sprite, advancing the walk cycle, and draws it.
     void display(gfx::Canvas screen, const Constants& constants, int time);
+    // Draws the sprite chosen last, as a paused game shows it.
+    void draw(gfx::Canvas screen, const Constants& constants) const;
 
     // The lowest top y: the plain pose then stands on the bottom margin.
     double floor_line(const Constants& constants) const;

@@ -84,16 +84,54 @@ void Game::cue_changes() {
 
 void Game::display(SDL_Surface* screen, int time) {
     const gfx::Canvas canvas = damage_.begin(screen);
+    draw_world(canvas, time, false);
+    draw_sound_mark(canvas, platform_, assets_, constants);
+    damage_.finish(screen->w, screen->h);
+    platform_.present(damage_);
+}
+
+void Game::display_paused(SDL_Surface* screen, const std::string& go_on) {
+    const gfx::Canvas canvas = damage_.begin(screen);
+    draw_world(canvas, 0, true);
+    // A pale card right of the character, so that the words read over whatever lies there and
+    // the character and what comes at it still show through.
+    const SDL_Rect card{360, 215, 600, 170};
+    if (!card_) {
+        card_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, card.w, card.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (card_) {
+            const SDL_Rect inside{3, 3, card.w - 6, card.h - 6};
+            SDL_FillRect(card_.get(), nullptr, SDL_MapRGBA(card_->format, 24, 22, 30, 255));
+            SDL_FillRect(card_.get(), &inside, SDL_MapRGBA(card_->format, 236, 242, 245, 200));
+            SDL_SetSurfaceBlendMode(card_.get(), SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (card_) {
+        damage_.note(gfx::draw(screen, card_.get(), card.x, card.y), card_.get());
+    }
+    const auto centred = [&](const gfx::Font& font, const std::string& text) {
+        return card.x + (card.w - gfx::text_width(font, text)) / 2;
+    };
+    paused_.draw(canvas, assets_.font, "Paused", centred(assets_.font, "Paused"), card.y + 20);
+    go_on_.draw(canvas, assets_.small_font, go_on, centred(assets_.small_font, go_on),
+                card.y + 118);
+    draw_sound_mark(canvas, platform_, assets_, constants);
+    damage_.finish(screen->w, screen->h);
+    platform_.present(damage_);
+}
+
+void Game::draw_world(const gfx::Canvas& canvas, int time, bool paused) {
     background_.draw(canvas, obstacles::tiling(constants));
     for (const obstacles::Obstacle* obstacle : mode->obstacles) {
         obstacle->display(canvas, constants);
     }
-    player.display(canvas, constants, time);
+    if (paused) {
+        player.draw(canvas, constants);
+    } else {
+        player.display(canvas, constants, time);
+    }
     score_.draw(canvas, assets_.font, std::to_string(counter.value), constants.counter_x,
                 constants.counter_y);
-    draw_sound_mark(canvas, platform_, assets_, constants);
-    damage_.finish(screen->w, screen->h);
-    platform_.present(damage_);
 }
 
 void Game::check_collisions(int time) {

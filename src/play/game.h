@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace play {
@@ -27,6 +28,9 @@ public:
     // One frame over `time_loop` ms, the measured length of the previous frame.
     void update(SDL_Surface* screen, int time_loop);
     void display(SDL_Surface* screen, int time);
+    // Shows the world as the last frame left it, nothing moved, with a mark saying it is paused
+    // and `go_on`, the keys that go on.
+    void display_paused(SDL_Surface* screen, const std::string& go_on);
     void check_collisions(int time);
 
     bool change_window = false;
@@ -45,6 +49,8 @@ private:
         std::vector<std::uint8_t> stages;
     };
     void hear(Heard& heard) const;
+    // Draws the world; the character's pose moves on unless paused.
+    void draw_world(const gfx::Canvas& canvas, int time, bool paused);
     // Cues what this frame changed.
     void cue_changes();
 
@@ -56,6 +62,9 @@ private:
     obstacles::Random& random_;
     gfx::Background background_;
     gfx::Text_line score_;
+    gfx::Text_line paused_;
+    gfx::Text_line go_on_;
+    gfx::Surface_ptr card_;
 };
 
 } // namespace play

@@ -51,6 +51,11 @@ public:
 
     // How many times M was pressed in the events done_with_game() has taken since the last call.
     virtual int take_sound_presses() = 0;
+    // Likewise, presses of P, Escape or a pad's Start, which pause a game and go on with it.
+    virtual int take_pause_presses() = 0;
+    // Likewise, presses of SPACE or of a pad's other buttons, which also go on with a game that
+    // was paused by leaving its window.
+    virtual int take_go_on_presses() = 0;
 
     // Whether there is a sound device to play on.
     virtual bool sound_works() { return true; }

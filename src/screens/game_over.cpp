@@ -13,15 +13,16 @@ GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
 
 void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
     // Before drawing, so that a new best shows on both lines from the first frame; afterwards the
-    // comparison fails, so the file is written at most once.
+    // comparison fails, so the file is written at most once. The save decides the tune, as
+    // another game may have saved a best as high meanwhile; the game over's waits for it, so
+    // that the two sound together.
+    if (counter.value > best_score.value) {
+        saved_ = best_score.update(counter.value);
+    }
     if (!cued_) {
         platform_.cue(play::Cue::game_over);
         cued_ = true;
-    }
-    if (counter.value > best_score.value) {
-        // After the save, which decides: another game may have saved a best as high meanwhile.
-        saved_ = best_score.update(counter.value);
-        if (saved_ != store::Saved::theirs) {
+        if (saved_ && saved_ != store::Saved::theirs) {
             platform_.cue(play::Cue::new_best);
         }
     }

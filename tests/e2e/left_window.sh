@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built game in a real X11 window that the player leaves mid-game: the keyboard focus goes to
 # another window for 5 s, then the game's window is hidden for a while. Meanwhile the game stands
-# still, picture, score and character's height as they were; back, it plays on and ends by itself.
-# It prints the game's CPU use while the focus was away.
+# still, paused, score and character's height as they were; back, it stays so until a key goes
+# on, SPACE the first time, P the second, and then ends by itself. It prints the game's CPU use
+# while the focus was away.
 #
 # usage: left_window.sh GAME WM_CLOSE SHOTS_DIR
 set -euo pipefail
@@ -56,16 +57,22 @@ same_picture "$work/away.png" "$work/after_away.png" ||
 echo "e2e: CPU while the focus was away for 5 s: $(awk -v t=$((ticks_after - ticks_before)) \
     -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f %%", 100 * t / hz / 5 }')"
 
-# --- the focus back: play goes on.
+# --- the focus back: still paused, until SPACE goes on.
 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus back"
+sleep 1
+shoot "$work/back.png"
+same_picture "$work/back.png" "$work/away.png" || fail "the game went on by itself with the focus back"
+xdotool key space
 moving() { shoot "$work/moving.png" && ! same_picture "$work/moving.png" "$work/away.png"; }
-wait_for 5 "the game to play on with the focus back" moving
+wait_for 5 "the game to play on at SPACE" moving
 
 # --- hidden (as a minimised window is) for a second, then shown and focused again.
 xdotool windowunmap --sync "$window"
 sleep 1
 xdotool windowmap --sync "$window"
 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the shown window the focus"
+sleep 0.5
+xdotool key p
 wait_for 30 "the game to end by itself" game_over
 wait_for 10 "the game-over screen" game_over_shown
 echo "e2e: the game ended by itself with a score of $(cat "$best_file")"

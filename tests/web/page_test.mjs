@@ -352,14 +352,22 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
                               up: () => page.touchscreen.touchEnd() });
   });
 
-  await t.test('a game stands still while the canvas has no focus or the tab is hidden',
-               async () => {
+  await t.test('a game stands still while the canvas has no focus or the tab is hidden, and ' +
+               'goes on at SPACE once back; P pauses it and goes on', async () => {
     await page.keyboard.down('z');
     await waitForCanvas(page, 'title screen after Z', onTitle);
     await page.keyboard.up('z');
     await page.keyboard.down('Space');
     await waitForCanvas(page, 'play screen', playing);
     await page.keyboard.up('Space');
+    await page.keyboard.press('p');
+    await sleep(200);
+    const paused = await canvas(page);
+    await sleep(500);
+    assert.ok((await canvas(page)).equals(paused), 'the game moved on while paused by P');
+    await page.keyboard.press('p');
+    await waitForCanvas(page, 'the game going on after P',
+                        (rgba) => !rgba.equals(paused) && playing(rgba));
     const leaves = [
       ['the canvas loses the focus',
        () => page.evaluate(() => document.getElementById('canvas').blur()),
@@ -380,6 +388,9 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
       await sleep(700);
       assert.ok((await canvas(page)).equals(still), `the game moved on while ${what}`);
       await come_back(left);
+      await sleep(500);
+      assert.ok((await canvas(page)).equals(still), `the game went on by itself after ${what}`);
+      await page.keyboard.press('Space');
       await waitForCanvas(page, `the game going on after ${what}`,
                           (rgba) => !rgba.equals(still) && playing(rgba));
     }
@@ -389,6 +400,12 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
   await t.test('the picture fills what the window allows, in the game\'s shape', async () => {
     for (const [w, h] of [[1100, 820], [480, 900], [1600, 500]]) {
       await page.setViewport({ width: w, height: h, hasTouch: true });
+      // The page lays the picture out at the window's resize event, which may come a moment
+      // after the new size: until then the old layout shows.
+      await page.waitForFunction((W, H) =>
+        document.getElementById('canvas').getBoundingClientRect().right <= W + 0.5 &&
+        document.getElementById('buttons').getBoundingClientRect().bottom <= H + 0.5,
+      { timeout: 2000 }, w, h).catch(() => {});
       const box = await page.evaluate(() => {
         const rect = document.getElementById('canvas').getBoundingClientRect();
         const buttons = document.getElementById('buttons').getBoundingClientRect();

@@ -176,7 +176,16 @@ target=$(strings "$shortcut" | grep -m 1 -i '^[A-Z]:\\.*\.exe$') || fail "the sh
 game=$target
 start_game "$work/game" env -u SDL_AUDIODRIVER "${wine_game[@]}"
 wait_for 20 "the installed game's title screen" title_shown
-same_picture "$work/title.png" "$work/linux_title.png" || fail "the installed game's title screen differs"
+# With no sound device the title says so in its top-right corner for three seconds; below that
+# band, and then all of it, it is the Linux build's title.
+below_the_mark() { "$convert" "$1" -crop 1000x540+0+60 +repage "$2"; }
+below_the_mark "$work/title.png" "$work/installed-below.png"
+below_the_mark "$work/linux_title.png" "$work/linux-below.png"
+cp "$work/title.png" "$shots/no-sound-title.png"
+same_picture "$work/installed-below.png" "$work/linux-below.png" ||
+    fail "the installed game's title screen differs below its top band"
+as_on_linux() { shoot "$work/title.png" && same_picture "$work/title.png" "$work/linux_title.png"; }
+wait_for 10 "the installed game's title screen as the Linux build's" as_on_linux
 close_game
 said=$(cat "$game_err")
 [[ $said =~ ^updraft:\ playing\ without\ sound:\ [^$'\n']+$ ]] ||
