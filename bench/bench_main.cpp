@@ -4,10 +4,10 @@
 #include "literal.h"
 #include "scenes.h"
 
-#include "app/effects.h"
-#include "app/sound_device.h"
 #include "gfx/mask.h"
 #include "gfx/rect.h"
+#include "play/effects.h"
+#include "sound/device.h"
 #include "sound/mixer.h"
 #include "sound/synth.h"
 
@@ -163,18 +163,18 @@ void mix_all_voices(benchmark::State& state) {
     std::vector<std::int16_t> longest;
     for (int i = 0; i < play::cue_count; ++i) {
         std::vector<std::int16_t> clip =
-            sound::synthesize(app::recipe_of(static_cast<play::Cue>(i)), 44100);
+            sound::synthesize(play::recipe_of(static_cast<play::Cue>(i)), 44100);
         if (clip.size() > longest.size()) {
             longest = std::move(clip);
         }
     }
-    sound::Mixer mixer(app::max_voices);
+    sound::Mixer mixer(play::max_voices);
     std::vector<std::int16_t> out(buffer);
     std::size_t mixed = 0;
     for (auto _ : state) {
-        if (mixer.playing() < app::max_voices) {
+        if (mixer.playing() < play::max_voices) {
             state.PauseTiming();
-            while (mixer.playing() < app::max_voices) {
+            while (mixer.playing() < play::max_voices) {
                 mixer.play(longest);
             }
             state.ResumeTiming();
@@ -199,7 +199,8 @@ void sound_start(benchmark::State& state, const char* driver) {
         }
         std::string why;
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<app::Sound_device> sound = app::Sound_device::open(why);
+        std::unique_ptr<sound::Device> sound =
+            sound::Device::open(play::effect_recipes(), play::max_voices, why);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         sound.reset();

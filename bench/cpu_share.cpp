@@ -7,7 +7,7 @@
 #include "scenes.h"
 
 #include "app/screen_loop.h"
-#include "app/sdl_platform.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 
@@ -21,10 +21,10 @@
 
 namespace {
 
-class Steered_platform : public app::Sdl_platform {
+class Steered_platform : public machine::Sdl_platform {
 public:
-    Steered_platform(app::Sdl_window& window, bool play, std::uint64_t end_ms)
-        : app::Sdl_platform(window), play_(play), end_ms_(end_ms) {}
+    Steered_platform(machine::Sdl_window& window, bool play, std::uint64_t end_ms)
+        : machine::Sdl_platform(window), play_(play), end_ms_(end_ms) {}
 
     // A play frame reads the keys just after the watcher has decided; every other reading is a
     // still screen's, which the autopilot leaves at once when it plays.
@@ -36,13 +36,13 @@ public:
         return {play_, play_};
     }
     bool done_with_game() override {
-        app::Sdl_platform::done_with_game();
+        machine::Sdl_platform::done_with_game();
         return SDL_GetTicks64() >= end_ms_;
     }
     void present(const gfx::Damage& damage) override {
         // When the frame is handed to the window.
         presents.push_back(SDL_GetPerformanceCounter());
-        app::Sdl_platform::present(damage);
+        machine::Sdl_platform::present(damage);
     }
     void decide(bool space) {
         decided_ = true;
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     try {
         const obstacles::Constants constants;
-        app::Sdl_window window(constants.width_window, constants.height_window);
+        machine::Sdl_window window(constants.width_window, constants.height_window);
         const obstacles::Assets assets = obstacles::load_assets(
             *window.surface()->format, obstacles::Drawing::fast, UPDRAFT_GAME_DIR);
         bench::size_window_from_environment(window);

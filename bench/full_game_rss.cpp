@@ -3,7 +3,7 @@
 // but the game counts.
 
 #include "app/screen_loop.h"
-#include "app/sdl_platform.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 
@@ -27,9 +27,9 @@ namespace {
 //
 // The screens tell themselves apart by their calls: a play frame pauses right after reading the
 // keys, a still screen drains the events right after reading them.
-class Scripted_platform : public app::Sdl_platform {
+class Scripted_platform : public machine::Sdl_platform {
 public:
-    using app::Sdl_platform::Sdl_platform;
+    using machine::Sdl_platform::Sdl_platform;
 
     play::Held_keys check_input() override {
         last_ = Call::input;
@@ -55,7 +55,7 @@ public:
     std::uint64_t fine_rate() override { return 1000; }
     void pause_fine(std::uint64_t count) override { now_ += count; }
     void present(const gfx::Damage& damage) override {
-        app::Sdl_platform::present(damage);
+        machine::Sdl_platform::present(damage);
         now_ += 3;
         ++frames_;
     }
@@ -89,7 +89,7 @@ int main() {
     int status = 0;
     try {
         const obstacles::Constants constants;
-        app::Sdl_window window(constants.width_window, constants.height_window);
+        machine::Sdl_window window(constants.width_window, constants.height_window);
         const obstacles::Assets assets = obstacles::load_assets(
             *window.surface()->format, obstacles::Drawing::fast, UPDRAFT_GAME_DIR);
         Scripted_platform platform(window);

@@ -1,6 +1,6 @@
 #include "scenes.h"
 
-#include "app/window_size.h"
+#include "machine/window_size.h"
 #include "obstacles/beam.h"
 #include "obstacles/laser.h"
 #include "obstacles/rocket.h"
@@ -36,12 +36,12 @@ Session::Session()
     size_window_from_environment(window);
 }
 
-void size_window_from_environment(app::Sdl_window& window) {
+void size_window_from_environment(machine::Sdl_window& window) {
     const char* asked = std::getenv("UPDRAFT_BENCH_WINDOW");
     if (!asked) {
         return;
     }
-    const std::optional<app::Size> size = app::size_from(asked, {1, 1}, {16384, 16384});
+    const std::optional<machine::Size> size = machine::size_from(asked, {1, 1}, {16384, 16384});
     if (!size) {
         throw std::runtime_error(std::string("UPDRAFT_BENCH_WINDOW is not WxH: ") + asked);
     }

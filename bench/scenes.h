@@ -3,7 +3,7 @@
 // The scenes the benchmark measures: a game in the middle of the largest wave of each kind, and
 // the frame that switches to such a wave, all on SDL's real surfaces.
 
-#include "app/sdl_platform.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "obstacles/kind.h"
 #include "obstacles/mode.h"
@@ -17,9 +17,9 @@ namespace bench {
 
 // The machine as the play screen sees it, except that the 1 ms pause inside the frame returns at
 // once: the benchmark measures the frame's work, not its sleep.
-class Bench_platform : public app::Sdl_platform {
+class Bench_platform : public machine::Sdl_platform {
 public:
-    using app::Sdl_platform::Sdl_platform;
+    using machine::Sdl_platform::Sdl_platform;
     void pause(std::uint32_t) override {}
 };
 
@@ -28,7 +28,7 @@ struct Session {
     Session();
     SDL_Surface* screen() const { return window.surface(); }
 
-    app::Sdl_window window;
+    machine::Sdl_window window;
     obstacles::Assets fast;
     obstacles::Assets plain;
 };
@@ -38,7 +38,7 @@ using obstacles::kinds;
 
 // Makes the window the size UPDRAFT_BENCH_WINDOW (WxH) names, if any, at the screen's top-left,
 // so that the frames are measured scaled to it.
-void size_window_from_environment(app::Sdl_window& window);
+void size_window_from_environment(machine::Sdl_window& window);
 
 // The kind whose wave comes before `kind` in the cycle.
 Kind predecessor(Kind kind);

@@ -1,8 +1,8 @@
-#include "app/sdl_platform.h"
 #include "autopilot.h"
 #include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/constants.h"
 #include "obstacles/counter.h"
 #include "screens/game_over.h"
@@ -291,8 +291,8 @@ bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
 
 // With SDL's dummy driver, whose window surface SDL makes anew when the window's size changes.
 TEST(Sdl_platform, a_window_of_another_size_shows_the_picture_scaled_whole_with_black_bars) {
-    app::Sdl_window& window = harness::session().window;
-    app::Sdl_platform platform(window);
+    machine::Sdl_window& window = harness::session().window;
+    machine::Sdl_platform platform(window);
     struct Case {
         int w;
         int h;
@@ -321,9 +321,9 @@ TEST(Sdl_platform, a_window_of_another_size_shows_the_picture_scaled_whole_with_
 TEST(Sdl_platform, frames_presented_in_parts_to_a_scaled_window_equal_them_scaled_whole) {
     // The game-over screen keeps its best score in the working directory.
     const harness::In_scratch_dir inside;
-    app::Sdl_window& window = harness::session().window;
+    machine::Sdl_window& window = harness::session().window;
     SDL_SetWindowSize(window.get(), 1920, 1080);
-    app::Sdl_platform platform(window);
+    machine::Sdl_platform platform(window);
     platform.done_with_game();
     obstacles::Random random(20240611);
     autopilot::Autoplay autoplay(10);

@@ -18,7 +18,7 @@ namespace harness {
 Session& session() {
     static Session* opened = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        auto* s = new Session{app::Sdl_window(1000, 600), {}, {}};
+        auto* s = new Session{machine::Sdl_window(1000, 600), {}, {}};
         const SDL_PixelFormat& format = *s->window.surface()->format;
         s->assets = obstacles::load_assets(format, obstacles::Drawing::fast);
         s->plain_assets = obstacles::load_assets(format, obstacles::Drawing::plain);

@@ -4,8 +4,8 @@
 // game's assets loaded once from the game directory, and a platform whose keys, clock and quit
 // requests a test scripts frame by frame.
 
-#include "app/sdl_platform.h"
 #include "gfx/sdl_handles.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "play/platform.h"
 
@@ -20,7 +20,7 @@
 namespace harness {
 
 struct Session {
-    app::Sdl_window window;
+    machine::Sdl_window window;
     obstacles::Assets assets;
     obstacles::Assets plain_assets;
 };

@@ -2,9 +2,9 @@
 // steered by the autopilot through a round of every wave and then given up, the game-over
 // screen, and a quit from there. Run in the game directory; the best score goes to a scratch
 // directory. Everything is torn down as the game itself does, so that what is left is SDL's.
-#include "app/sdl_platform.h"
 #include "autopilot.h"
 #include "harness.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 
@@ -15,7 +15,7 @@
 int main() {
     try {
         const obstacles::Constants constants;
-        app::Sdl_window window(constants.width_window, constants.height_window);
+        machine::Sdl_window window(constants.width_window, constants.height_window);
         const obstacles::Assets assets = obstacles::load_assets(*window.surface()->format);
         const std::filesystem::path game_dir = std::filesystem::current_path();
         harness::Scratch_dir scratch;

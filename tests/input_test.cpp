@@ -1,7 +1,7 @@
-#include "app/presses.h"
 #include "app/screen_loop.h"
-#include "app/sdl_platform.h"
 #include "harness.h"
+#include "machine/presses.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/random.h"
 #include "play/game.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using app::Game_key;
+using machine::Game_key;
 
 std::string text_of(play::Held_keys keys) {
     return std::string(keys.space ? "space" : "-") + "/" + (keys.z ? "z" : "-");
@@ -26,12 +26,12 @@ TEST(Presses, AKeyIsHeldWhileAnythingHoldsItAndAPressBetweenSamplesCountsOnce) {
     constexpr int pad = 0;
     constexpr int other_pad = 1;
     constexpr int trigger = 30;
-    using Act = std::function<void(app::Presses&)>;
+    using Act = std::function<void(machine::Presses&)>;
     const auto down = [](Game_key key, int device, int control) {
-        return [=](app::Presses& presses) { presses.down(key, device, control); };
+        return [=](machine::Presses& presses) { presses.down(key, device, control); };
     };
     const auto up = [](int device, int control) {
-        return [=](app::Presses& presses) { presses.up(device, control); };
+        return [=](machine::Presses& presses) { presses.up(device, control); };
     };
     struct Step {
         std::vector<Act> acts;
@@ -61,7 +61,7 @@ TEST(Presses, AKeyIsHeldWhileAnythingHoldsItAndAPressBetweenSamplesCountsOnce) {
         {{up(pad, 1), up(keys, 44)}, "-/z"},
         {{up(other_pad, 1)}, "-/-"},
     };
-    app::Presses presses;
+    machine::Presses presses;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         for (const Act& act : steps[i].acts) {
             act(presses);
@@ -106,7 +106,7 @@ public:
         return real.done_with_game() || scripted;
     }
 
-    app::Sdl_platform real{harness::session().window};
+    machine::Sdl_platform real{harness::session().window};
 };
 
 TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {

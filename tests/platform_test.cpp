@@ -1,5 +1,5 @@
-#include "app/sdl_platform.h"
 #include "harness.h"
+#include "machine/sdl_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ void push(Uint32 type) {
 }
 
 TEST(Sdl_platform, TheDrainTakesEveryPendingEventAndReportsAQuitAmongThem) {
-    app::Sdl_platform platform(harness::session().window);
+    machine::Sdl_platform platform(harness::session().window);
     while (platform.done_with_game()) {
     }
     push(SDL_USEREVENT);
@@ -59,7 +59,7 @@ TEST(Sdl_platform, TheWindowIsLeftWhileItHasLostTheFocusOrIsMinimisedOrHidden) {
         {{SDL_WINDOWEVENT_FOCUS_GAINED}, false},
         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, false},
     };
-    app::Sdl_platform platform(harness::session().window);
+    machine::Sdl_platform platform(harness::session().window);
     while (platform.done_with_game()) {
     }
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -74,8 +74,8 @@ TEST(Sdl_platform, TheWindowIsLeftWhileItHasLostTheFocusOrIsMinimisedOrHidden) {
 // While the window is left no frame is drawn, so the last one must outlive the window's surface,
 // which SDL makes anew at the window's new size.
 TEST(Sdl_platform, AWindowResizedWhileLeftStillShowsTheLastFrame) {
-    app::Sdl_window& window = harness::session().window;
-    app::Sdl_platform platform(window);
+    machine::Sdl_window& window = harness::session().window;
+    machine::Sdl_platform platform(window);
     while (platform.done_with_game()) {
     }
     SDL_Surface* frame = platform.surface();

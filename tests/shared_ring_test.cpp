@@ -1,4 +1,4 @@
-#include "app/shared_ring.h"
+#include "machine/x11/shared_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 TEST(Shared_ring, writes_follow_each_other_and_start_the_ring_again_where_one_would_not_fit) {
-    app::Shared_ring ring(1000);
+    machine::Shared_ring ring(1000);
     EXPECT_EQ(ring.begin(400), 0u);
     EXPECT_TRUE(ring.free(400)) << "the first lap is all free";
     EXPECT_TRUE(ring.end(400)) << "a quarter of the ring or more since the last word asks for one";
@@ -36,7 +36,7 @@ TEST(Shared_ring, writes_follow_each_other_and_start_the_ring_again_where_one_wo
 }
 
 TEST(Shared_ring, asks_for_a_word_once_a_quarter_of_the_ring_is_written_since_the_last) {
-    app::Shared_ring ring(1000);
+    machine::Shared_ring ring(1000);
     std::vector<int> asking;
     for (int i = 1; i <= 10; ++i) {
         ring.begin(100);
@@ -51,7 +51,7 @@ TEST(Shared_ring, asks_for_a_word_once_a_quarter_of_the_ring_is_written_since_th
 // it is done with a write only some time after reading it: no write covers a byte not yet read.
 TEST(Shared_ring, never_lets_a_write_cover_what_the_reader_has_not_read) {
     constexpr std::size_t size = 4096;
-    app::Shared_ring ring(size);
+    machine::Shared_ring ring(size);
     std::mt19937 random(11);
     struct Write {
         std::size_t offset;

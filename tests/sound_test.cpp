@@ -1,4 +1,4 @@
-#include "app/effects.h"
+#include "play/effects.h"
 #include "sound/mixer.h"
 #include "sound/synth.h"
 
@@ -34,7 +34,7 @@ int peak_of(const std::vector<std::int16_t>& samples) {
 }
 
 std::vector<std::int16_t> effect(Cue cue, int rate = 44100) {
-    return sound::synthesize(app::recipe_of(cue), rate);
+    return sound::synthesize(play::recipe_of(cue), rate);
 }
 
 TEST(Effects, AreTheSameSamplesOnEveryRunAndEveryMachine) {
@@ -72,7 +72,7 @@ TEST(Effects, AreShortAndEvenTheLoudestTogetherStayWithinFullScale) {
     }
     std::sort(peaks.rbegin(), peaks.rend());
     int loudest = 0;
-    for (int i = 0; i < app::max_voices && i < static_cast<int>(peaks.size()); ++i) {
+    for (int i = 0; i < play::max_voices && i < static_cast<int>(peaks.size()); ++i) {
         loudest += peaks[static_cast<std::size_t>(i)];
     }
     EXPECT_LE(loudest, 32767);

@@ -1,4 +1,4 @@
-#include "app/window_size.h"
+#include "machine/window_size.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using app::Size;
+using machine::Size;
 
 TEST(Window_size, reads_only_a_whole_size_within_its_bounds) {
     const Size least{500, 300};
@@ -32,9 +32,9 @@ TEST(Window_size, reads_only_a_whole_size_within_its_bounds) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::size_from(c.text, least, most), c.size) << c.text;
+        EXPECT_EQ(machine::size_from(c.text, least, most), c.size) << c.text;
     }
-    EXPECT_EQ(app::text_of({1400, 700}), "1400x700");
+    EXPECT_EQ(machine::text_of({1400, 700}), "1400x700");
 }
 
 TEST(Window_size, opens_smaller_with_its_shape_kept_where_it_would_not_fit) {
@@ -57,7 +57,7 @@ TEST(Window_size, opens_smaller_with_its_shape_kept_where_it_would_not_fit) {
         {{16384, 600}, {-1, 0}, {3840, 300}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::opening_size(c.wanted, c.room, least), c.opened)
+        EXPECT_EQ(machine::opening_size(c.wanted, c.room, least), c.opened)
             << c.room.w << " x " << c.room.h;
     }
 }

@@ -1,12 +1,13 @@
 #include "app/locations.h"
 #include "app/screen_loop.h"
-#include "app/sdl_platform.h"
-#include "app/sound_device.h"
 #include "gfx/load_error.h"
+#include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "obstacles/constants.h"
 #include "os/os.h"
+#include "play/effects.h"
 #include "play/time_step.h"
+#include "sound/device.h"
 #include "store/settings.h"
 
 #include <exception>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path data = app::own_data_directory();
         const std::filesystem::path best_score = os::own_best_score_file(std::cerr);
         store::Settings settings(store::settings_file_beside(best_score));
-        app::Sdl_window window(constants.width_window, constants.height_window, &settings);
+        machine::Sdl_window window(constants.width_window, constants.height_window, &settings);
         // Everything the game draws is read and checked before the first frame, so a bad file
         // stops the game here, with its name, rather than in the middle of a wave.
         const obstacles::Assets assets =
@@ -87,13 +88,14 @@ int main(int argc, char** argv) {
         play::max_time_step(constants, assets);
         window.set_icon(assets.icon);
         std::string no_sound;
-        const std::unique_ptr<app::Sound_device> sound = app::Sound_device::open(no_sound);
+        const std::unique_ptr<sound::Device> sound =
+            sound::Device::open(play::effect_recipes(), play::max_voices, no_sound);
         if (!sound) {
             std::cerr << "updraft: playing without sound: " << no_sound << '\n';
         }
-        app::Sdl_platform platform(window, sound.get());
+        machine::Sdl_platform platform(window, sound.get());
         platform.set_sound_on(settings.get("sound") != "off", false);
-        obstacles::Random random(app::Sdl_platform::random_seed());
+        obstacles::Random random(machine::Sdl_platform::random_seed());
         app::run_screens(
             platform, assets, random, {}, best_score,
             [&settings](bool on) { settings.set("sound", on ? "on" : "off"); },

@@ -3,7 +3,7 @@
 // line per effect found, "NAME SECONDS", in order of time.
 //
 // usage: updraft-find-sounds FILE
-#include "app/effects.h"
+#include "play/effects.h"
 #include "sound/synth.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::vector<Found> found;
     for (int cue = 0; cue < play::cue_count; ++cue) {
         const std::vector<std::int16_t> clip =
-            sound::synthesize(app::recipe_of(static_cast<play::Cue>(cue)), rate);
+            sound::synthesize(play::recipe_of(static_cast<play::Cue>(cue)), rate);
         double energy = 0;
         for (const std::int16_t s : clip) {
             energy += static_cast<double>(s) * s;

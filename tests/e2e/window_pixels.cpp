@@ -6,11 +6,11 @@
 // frame would show as pixels that differ. Then the same with a window over part of the game's,
 // and with the server refusing the presenter's shared memory midway.
 
-#include "app/sdl_platform.h"
-#include "app/x11_presenter.h"
 #include "autopilot.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
+#include "machine/sdl_platform.h"
+#include "machine/x11/presenter.h"
 #include "obstacles/assets.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +134,7 @@ protected:
         x_window = info.info.x11.window;
         XSetErrorHandler(count_x_error);
         x_errors = 0;
-        real = std::make_unique<app::Sdl_platform>(window);
+        real = std::make_unique<machine::Sdl_platform>(window);
         // Until the window is shown, its pixels cannot be read.
         for (int i = 0; i < 100; ++i) {
             real->done_with_game();
@@ -211,12 +211,12 @@ protected:
     }
 
     harness::In_scratch_dir inside;
-    app::Sdl_window& window = harness::session().window;
+    machine::Sdl_window& window = harness::session().window;
     Display* display = nullptr;
     Window x_window = 0;
     int window_w = 0;
     int window_h = 0;
-    std::unique_ptr<app::Sdl_platform> real;
+    std::unique_ptr<machine::Sdl_platform> real;
 };
 
 TEST_F(Real_window, shows_exactly_the_game_surface_through_whole_games_of_every_wave) {
@@ -326,7 +326,7 @@ void detach_other_clients_memory(Display* sdl, Window sdl_window) {
 // The presenter ends while no new frame comes, as while the window is left: the window shows the
 // last frame drawn, which the server refused, rather than a surface nobody has drawn on.
 TEST_F(Real_window, shows_the_last_frame_once_the_presenter_ends_while_no_frame_comes) {
-    const app::X11_presenter* presenter = window.presenter();
+    const machine::X11_presenter* presenter = window.presenter();
     ASSERT_NE(presenter, nullptr) << "no presenter to end";
     const gfx::Damage whole;
     const auto draw = [&](Uint8 shade) {
@@ -361,7 +361,7 @@ TEST_F(Real_window, shows_the_last_frame_once_the_presenter_ends_while_no_frame_
 // another program's memory, through a presenter without shared memory, every frame right again
 // a few frames later.
 TEST_F(Real_window, the_game_goes_on_once_the_server_refuses_the_presenter) {
-    const app::X11_presenter* presenter = window.presenter();
+    const machine::X11_presenter* presenter = window.presenter();
     ASSERT_NE(presenter, nullptr) << "no presenter to end";
     constexpr int refused_at = 300;
     // The server's refusal reaches the presenter a few frames later, more on a busy machine:

@@ -1,10 +1,11 @@
-#include "app/sound_device.h"
+#include "sound/device.h"
 
 #include "os/os.h"
 
-namespace app {
+namespace sound {
 
-std::unique_ptr<Sound_device> Sound_device::open(std::string& why) {
+std::unique_ptr<Device> Device::open(const std::vector<Recipe>& recipes, std::size_t voices,
+                                     std::string& why) {
     // Library noise would bury the game's own line: ALSA's at a failed open, the disk driver's
     // warnings.
     os::quiet_sound_libraries();
@@ -13,7 +14,7 @@ std::unique_ptr<Sound_device> Sound_device::open(std::string& why) {
         why = SDL_GetError();
         return nullptr;
     }
-    std::unique_ptr<Sound_device> sound(new Sound_device);
+    std::unique_ptr<Device> sound(new Device(voices));
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -29,35 +30,38 @@ std::unique_ptr<Sound_device> Sound_device::open(std::string& why) {
         why = SDL_GetError();
         return nullptr;
     }
-    for (int i = 0; i < play::cue_count; ++i) {
-        sound->effects_[i] = sound::synthesize(recipe_of(static_cast<play::Cue>(i)), got.freq);
+    for (const Recipe& recipe : recipes) {
+        sound->clips_.push_back(synthesize(recipe, got.freq));
     }
     SDL_PauseAudioDevice(sound->device_, 0);
     return sound;
 }
 
-Sound_device::~Sound_device() {
+Device::~Device() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
-void Sound_device::play(play::Cue cue) {
+void Device::play(std::size_t clip) {
+    if (clip >= clips_.size()) {
+        return;
+    }
     SDL_LockAudioDevice(device_);
-    mixer_.play(effects_[static_cast<int>(cue)]);
+    mixer_.play(clips_[clip]);
     SDL_UnlockAudioDevice(device_);
 }
 
-void Sound_device::set_muted(bool muted) {
+void Device::set_muted(bool muted) {
     SDL_LockAudioDevice(device_);
     mixer_.set_muted(muted);
     SDL_UnlockAudioDevice(device_);
 }
 
-void SDLCALL Sound_device::fill(void* self, Uint8* stream, int bytes) {
-    static_cast<Sound_device*>(self)->mixer_.mix(
+void SDLCALL Device::fill(void* self, Uint8* stream, int bytes) {
+    static_cast<Device*>(self)->mixer_.mix(
         {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
 }
 
-} // namespace app
+} // namespace sound

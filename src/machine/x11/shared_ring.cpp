@@ -1,6 +1,6 @@
-#include "app/shared_ring.h"
+#include "machine/x11/shared_ring.h"
 
-namespace app {
+namespace machine {
 
 std::size_t Shared_ring::begin(std::size_t bytes) {
     if (written_ % size_ + bytes > size_) {
@@ -31,4 +31,4 @@ void Shared_ring::word_came() {
     }
 }
 
-} // namespace app
+} // namespace machine

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace app {
+namespace machine {
 
 enum class Game_key { space, z };
 
@@ -30,4 +30,4 @@ private:
     play::Held_keys pressed_;
 };
 
-} // namespace app
+} // namespace machine

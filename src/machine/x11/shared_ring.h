@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace app {
+namespace machine {
 
 // The bookkeeping of a ring of `size` bytes that a writer fills and a reader reads in the order it
 // was written, with the reader saying it is done only for the writes that asked it to. Bytes are
@@ -38,4 +38,4 @@ private:
     std::vector<std::uint64_t> asked_;
 };
 
-} // namespace app
+} // namespace machine

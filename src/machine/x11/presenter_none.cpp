@@ -1,7 +1,7 @@
 // Built where XCB and its shared-memory extension are not at hand: SDL presents every frame.
-#include "app/x11_presenter.h"
+#include "machine/x11/presenter.h"
 
-namespace app {
+namespace machine {
 
 struct X11_presenter::Connection {};
 
@@ -20,4 +20,4 @@ bool X11_presenter::present(const gfx::Damage&, bool) {
 }
 void X11_presenter::wait_until_shown() {}
 
-} // namespace app
+} // namespace machine

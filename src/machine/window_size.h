@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace machine {
 
 struct Size {
     int w = 0;
@@ -26,4 +26,4 @@ inline constexpr Size largest_common_display{3840, 2160};
 // `least`.
 Size opening_size(Size wanted, Size room, Size least);
 
-} // namespace app
+} // namespace machine

@@ -1,37 +1,37 @@
-#include "app/effects.h"
+#include "play/effects.h"
 
-namespace app {
+namespace play {
 
 using sound::Note;
 using sound::Wave;
 
-sound::Recipe recipe_of(play::Cue cue) {
+sound::Recipe recipe_of(Cue cue) {
     switch (cue) {
-    case play::Cue::start:
+    case Cue::start:
         return {{Wave::square, 0.00, 0.07, 523, 523, 0.10},
                 {Wave::square, 0.06, 0.07, 659, 659, 0.10},
                 {Wave::square, 0.12, 0.12, 784, 800, 0.10}};
-    case play::Cue::point:
+    case Cue::point:
         return {{Wave::square, 0.00, 0.04, 1319, 1319, 0.07},
                 {Wave::square, 0.035, 0.07, 1760, 1760, 0.07}};
-    case play::Cue::warning:
+    case Cue::warning:
         return {{Wave::saw, 0.00, 0.06, 880, 880, 0.08}, {Wave::saw, 0.09, 0.06, 880, 880, 0.08}};
-    case play::Cue::launch:
+    case Cue::launch:
         return {{Wave::noise, 0.00, 0.25, 6000, 1500, 0.10, 0.02},
                 {Wave::saw, 0.00, 0.20, 330, 140, 0.06, 0.01}};
-    case play::Cue::charge:
+    case Cue::charge:
         return {{Wave::saw, 0.00, 0.45, 180, 720, 0.06, 0.30}};
-    case play::Cue::firing:
+    case Cue::firing:
         return {{Wave::square, 0.00, 0.16, 1400, 260, 0.09},
                 {Wave::noise, 0.00, 0.12, 9000, 3000, 0.05}};
-    case play::Cue::hit:
+    case Cue::hit:
         return {{Wave::noise, 0.00, 0.22, 4000, 600, 0.11},
                 {Wave::square, 0.00, 0.18, 196, 82, 0.06}};
-    case play::Cue::game_over:
+    case Cue::game_over:
         return {{Wave::square, 0.00, 0.14, 523, 523, 0.09},
                 {Wave::square, 0.13, 0.14, 392, 392, 0.09},
                 {Wave::square, 0.26, 0.30, 262, 247, 0.09}};
-    case play::Cue::new_best:
+    case Cue::new_best:
         // After the game-over tune, which it follows on the same frame.
         return {{Wave::square, 0.60, 0.08, 784, 784, 0.08},
                 {Wave::square, 0.68, 0.08, 988, 988, 0.08},
@@ -41,4 +41,12 @@ sound::Recipe recipe_of(play::Cue cue) {
     return {};
 }
 
-} // namespace app
+std::vector<sound::Recipe> effect_recipes() {
+    std::vector<sound::Recipe> recipes;
+    for (int i = 0; i < cue_count; ++i) {
+        recipes.push_back(recipe_of(static_cast<Cue>(i)));
+    }
+    return recipes;
+}
+
+} // namespace play

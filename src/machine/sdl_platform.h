@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/presses.h"
 #include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
 #include "gfx/sprite.h"
+#include "machine/platform_error.h"
+#include "machine/presses.h"
 #include "play/platform.h"
 
 #include <cstdint>
@@ -15,16 +16,12 @@ namespace store {
 class Settings;
 }
 
-namespace app {
+namespace sound {
+class Device;
+}
 
-class Sound_device;
+namespace machine {
 class X11_presenter;
-
-// SDL could not start or the window could not be opened; the message is SDL's own.
-class Platform_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // SDL with the game's one window, resizable, the game's picture scaled to it. It opens at the size
 // kept in `settings` (else the picture's, times the display's scale on Windows), smaller where
@@ -80,7 +77,7 @@ private:
 class Sdl_platform : public play::Platform {
 public:
     // Sounds cues on `sound`, if any.
-    explicit Sdl_platform(Sdl_window& window, Sound_device* sound = nullptr);
+    explicit Sdl_platform(Sdl_window& window, sound::Device* sound = nullptr);
     ~Sdl_platform() override;
     Sdl_platform(const Sdl_platform&) = delete;
     Sdl_platform& operator=(const Sdl_platform&) = delete;
@@ -124,7 +121,7 @@ private:
     void present_same_size(const gfx::Damage& damage, SDL_Surface& window);
 
     Sdl_window& window_;
-    Sound_device* sound_;
+    sound::Device* sound_;
     int sound_presses_ = 0;
     int pause_presses_ = 0;
     int go_on_presses_ = 0;
@@ -150,4 +147,4 @@ private:
     std::vector<SDL_Rect> rects_;
 };
 
-} // namespace app
+} // namespace machine

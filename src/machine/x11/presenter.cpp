@@ -1,6 +1,6 @@
-#include "app/x11_presenter.h"
+#include "machine/x11/presenter.h"
 
-#include "app/sdl_platform.h"
+#include "machine/platform_error.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -23,7 +23,7 @@
 #include <span>
 #include <string_view>
 
-namespace app {
+namespace machine {
 
 struct X11_presenter::Connection {
     ~Connection() {
@@ -529,4 +529,4 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
     xcb_flush(c);
 }
 
-} // namespace app
+} // namespace machine

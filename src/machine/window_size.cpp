@@ -1,9 +1,9 @@
-#include "app/window_size.h"
+#include "machine/window_size.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace app {
+namespace machine {
 
 std::optional<Size> size_from(std::string_view text, Size least, Size most) {
     const std::size_t x = text.find('x');
@@ -40,4 +40,4 @@ Size opening_size(Size wanted, Size room, Size least) {
             std::max(least.h, static_cast<int>(wanted.h * factor))};
 }
 
-} // namespace app
+} // namespace machine

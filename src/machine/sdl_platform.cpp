@@ -1,9 +1,9 @@
-#include "app/sdl_platform.h"
+#include "machine/sdl_platform.h"
 
-#include "app/sound_device.h"
-#include "app/window_size.h"
-#include "app/x11_presenter.h"
+#include "machine/window_size.h"
+#include "machine/x11/presenter.h"
 #include "os/os.h"
+#include "sound/device.h"
 #include "store/settings.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-namespace app {
+namespace machine {
 namespace {
 
 // Whether the SDL_VIDEODRIVER variable or hint (SDL_GetHint reads both) names `driver` in its
@@ -256,7 +256,7 @@ void Sdl_window::set_icon(const gfx::Sprite& icon) {
     SDL_SetWindowIcon(window_.get(), icon.surface());
 }
 
-Sdl_platform::Sdl_platform(Sdl_window& window, Sound_device* sound)
+Sdl_platform::Sdl_platform(Sdl_window& window, sound::Device* sound)
     : window_(window), sound_(sound) {
     os::wake_sleeps_on_time();
     // The events of pads already plugged in may have been taken before this platform was made.
@@ -575,7 +575,7 @@ int Sdl_platform::take_go_on_presses() {
 
 void Sdl_platform::sound(play::Cue cue) {
     if (sound_) {
-        sound_->play(cue);
+        sound_->play(static_cast<std::size_t>(cue));
     }
 }
 
@@ -596,4 +596,4 @@ std::uint64_t Sdl_platform::random_seed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-} // namespace app
+} // namespace machine

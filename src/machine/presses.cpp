@@ -1,8 +1,8 @@
-#include "app/presses.h"
+#include "machine/presses.h"
 
 #include <algorithm>
 
-namespace app {
+namespace machine {
 
 void Presses::down(Game_key key, int device, int control) {
     const bool held = std::any_of(holders_.begin(), holders_.end(), [&](const Holder& holder) {
@@ -30,4 +30,4 @@ play::Held_keys Presses::sample() {
     return keys;
 }
 
-} // namespace app
+} // namespace machine

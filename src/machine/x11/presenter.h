@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/shared_ring.h"
 #include "gfx/damage.h"
 #include "gfx/scaled_view.h"
 #include "gfx/sdl_handles.h"
+#include "machine/x11/shared_ring.h"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace machine {
 
 // Whether the window can be made fullscreen: in X11, only by a window manager that says it does so
 // (_NET_WM_STATE_FULLSCREEN); with none, SDL would take the screen's size for the window's while
@@ -150,4 +150,4 @@ private:
     int window_height_ = 0;
 };
 
-} // namespace app
+} // namespace machine
