@@ -15,7 +15,7 @@
 
 namespace {
 
-using machine::Game_key;
+using machine::Held_key;
 
 std::string text_of(play::Held_keys keys) {
     return std::string(keys.space ? "space" : "-") + "/" + (keys.z ? "z" : "-");
@@ -27,7 +27,7 @@ TEST(Presses, AKeyIsHeldWhileAnythingHoldsItAndAPressBetweenSamplesCountsOnce) {
     constexpr int other_pad = 1;
     constexpr int trigger = 30;
     using Act = std::function<void(machine::Presses&)>;
-    const auto down = [](Game_key key, int device, int control) {
+    const auto down = [](Held_key key, int device, int control) {
         return [=](machine::Presses& presses) { presses.down(key, device, control); };
     };
     const auto up = [](int device, int control) {
@@ -39,24 +39,24 @@ TEST(Presses, AKeyIsHeldWhileAnythingHoldsItAndAPressBetweenSamplesCountsOnce) {
     };
     const std::vector<Step> steps{
         {{}, "-/-"},
-        {{down(Game_key::space, keys, 44)}, "space/-"},
+        {{down(Held_key::space, keys, 44)}, "space/-"},
         {{}, "space/-"},
         {{up(keys, 44)}, "-/-"},
         // A tap between two samples, then nothing: it counts at one sample only.
-        {{down(Game_key::space, keys, 44), up(keys, 44)}, "space/-"},
+        {{down(Held_key::space, keys, 44), up(keys, 44)}, "space/-"},
         {{}, "-/-"},
-        {{down(Game_key::z, pad, 1), up(pad, 1), down(Game_key::z, pad, 1)}, "-/z"},
+        {{down(Held_key::z, pad, 1), up(pad, 1), down(Held_key::z, pad, 1)}, "-/z"},
         {{up(pad, 1)}, "-/-"},
-        {{down(Game_key::space, keys, 44), down(Game_key::space, pad, 0)}, "space/-"},
+        {{down(Held_key::space, keys, 44), down(Held_key::space, pad, 0)}, "space/-"},
         {{up(keys, 44)}, "space/-"},
         {{up(pad, 0)}, "-/-"},
         // A trigger moving while pulled is no new press.
-        {{down(Game_key::space, pad, trigger)}, "space/-"},
-        {{down(Game_key::space, pad, trigger), up(pad, trigger)}, "-/-"},
+        {{down(Held_key::space, pad, trigger)}, "space/-"},
+        {{down(Held_key::space, pad, trigger), up(pad, trigger)}, "-/-"},
         {{up(keys, 29), up(pad, 0)}, "-/-"},
         // The same button of two pads, one released.
-        {{down(Game_key::z, pad, 1), down(Game_key::z, other_pad, 1),
-          down(Game_key::space, keys, 44)},
+        {{down(Held_key::z, pad, 1), down(Held_key::z, other_pad, 1),
+          down(Held_key::space, keys, 44)},
          "space/z"},
         {{up(pad, 1), up(keys, 44)}, "-/z"},
         {{up(other_pad, 1)}, "-/-"},

@@ -11,7 +11,7 @@ namespace gfx {
 
 class Sprite;
 
-// The grid the background is laid out on: window size and tile cell size, in pixels.
+// The grid the background is laid out on: the picture's size and the tile cell size, in pixels.
 struct Tiling {
     int width_window;
     int height_window;
@@ -22,20 +22,20 @@ struct Tiling {
 };
 
 // Draws the 120 tiles: the top row of edge tiles, then the main tiles column by column, then the
-// bottom row of edge tiles. Neither fills nor presents the window.
+// bottom row of edge tiles. Neither fills nor presents the picture.
 void make_pavements(SDL_Surface* screen, const Tiling& tiling, const Sprite& edge_pavement,
                     const Sprite& main_pavement);
 
 // White fill and the tiles, as make_pavements lays them, composed once and then copied into the
-// window row by row in every frame. The composed pixels are kept as their distinct rows only: a
+// picture row by row in every frame. The composed pixels are kept as their distinct rows only: a
 // tiled background repeats its rows, and three screens alive at once would otherwise hold three
-// window-sized copies.
+// picture-sized copies.
 class Background {
 public:
     Background(const Sprite& edge_pavement, const Sprite& main_pavement)
         : edge_(edge_pavement), main_(main_pavement) {}
 
-    // Noted in the canvas's damage list as the whole window.
+    // Noted in the canvas's damage list as the whole picture.
     void draw(Canvas canvas, const Tiling& tiling);
 
 private:

@@ -68,7 +68,7 @@ void Damage::finish(int width, int height) {
     if (whole_) {
         return;
     }
-    window_ = {0, 0, width, height};
+    picture_ = {0, 0, width, height};
     for_each_change([&](std::size_t, const Drawing* now, const Drawing* before) {
         if (now) {
             add(now->place);
@@ -85,7 +85,7 @@ void Damage::finish(int width, int height) {
 
 void Damage::add(SDL_Rect rect) {
     SDL_Rect inside;
-    if (!SDL_IntersectRect(&rect, &window_, &inside)) {
+    if (!SDL_IntersectRect(&rect, &picture_, &inside)) {
         return;
     }
     // Merged with whatever it touches, again and again, until it touches nothing kept.

@@ -18,7 +18,7 @@ struct Canvas {
     Damage* damage;
 };
 
-// The parts of a window that a frame may have changed since the frame before it, found from what
+// The parts of a picture that a frame may have changed since the frame before it, found from what
 // the two frames drew: every drawing is noted with its place and what it showed (an image, and a
 // version of it that changes whenever its pixels do). A pixel can only differ between the frames
 // where the n-th drawing of one frame differs from the n-th of the other, so those drawings' old
@@ -33,14 +33,14 @@ public:
     // compare with.
     Canvas begin(SDL_Surface* surface);
     void note(const SDL_Rect& place, const void* image, std::uint64_t version = 0);
-    // Compares the frame with the one before it, within a window of `width` × `height`.
+    // Compares the frame with the one before it, within a picture of `width` × `height`.
     void finish(int width, int height);
 
-    // After finish: the whole window changed; otherwise only `rects()`, maybe none.
+    // After finish: the whole picture changed; otherwise only `rects()`, maybe none.
     bool whole() const { return whole_; }
     const std::vector<SDL_Rect>& rects() const { return rects_; }
 
-    // Past this many rectangles, or this share of the window, presenting it whole is cheaper.
+    // Past this many rectangles, or this share of the picture, presenting it whole is cheaper.
     static constexpr std::size_t max_rects = 24;
     static constexpr double max_share = 0.5;
 
@@ -61,7 +61,7 @@ private:
     bool have_previous_ = false;
     bool started_ = false;
     bool whole_ = true;
-    SDL_Rect window_{};
+    SDL_Rect picture_{};
     std::vector<SDL_Rect> rects_;
 };
 

@@ -4,7 +4,7 @@
 
 namespace machine {
 
-void Presses::down(Game_key key, int device, int control) {
+void Presses::down(Held_key key, int device, int control) {
     const bool held = std::any_of(holders_.begin(), holders_.end(), [&](const Holder& holder) {
         return holder.device == device && holder.control == control;
     });
@@ -12,7 +12,7 @@ void Presses::down(Game_key key, int device, int control) {
         return;
     }
     holders_.push_back({key, device, control});
-    (key == Game_key::space ? pressed_.space : pressed_.z) = true;
+    (key == Held_key::space ? pressed_.space : pressed_.z) = true;
 }
 
 void Presses::up(int device, int control) {
@@ -24,7 +24,7 @@ void Presses::up(int device, int control) {
 play::Held_keys Presses::sample() {
     play::Held_keys keys = pressed_;
     for (const Holder& holder : holders_) {
-        (holder.key == Game_key::space ? keys.space : keys.z) = true;
+        (holder.key == Held_key::space ? keys.space : keys.z) = true;
     }
     pressed_ = {};
     return keys;

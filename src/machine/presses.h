@@ -6,7 +6,8 @@
 
 namespace machine {
 
-enum class Game_key { space, z };
+// One of the two keys play::Held_keys tells of.
+enum class Held_key { space, z };
 
 // What holds each of the game's two keys down, as the events tell: keys of the keyboard, and the
 // buttons and triggers of any pad. A key is held while anything holds it. A press that begins and
@@ -15,14 +16,14 @@ class Presses {
 public:
     // `device` names the keyboard or a pad, `control` a key, button or trigger on it. Pressing
     // what is already down changes nothing.
-    void down(Game_key key, int device, int control);
+    void down(Held_key key, int device, int control);
     void up(int device, int control);
     // What is held now, or was pressed since the previous sample.
     play::Held_keys sample();
 
 private:
     struct Holder {
-        Game_key key;
+        Held_key key;
         int device;
         int control;
     };

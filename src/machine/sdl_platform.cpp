@@ -25,30 +25,30 @@ bool is_letter(const SDL_Keysym& key, SDL_Keycode letter, SDL_Scancode place) {
     return ascii ? key.sym == letter : key.scancode == place;
 }
 
-std::optional<Game_key> key_of(const SDL_Keysym& key) {
+std::optional<Held_key> key_of(const SDL_Keysym& key) {
     if (key.scancode == SDL_SCANCODE_SPACE) {
-        return Game_key::space;
+        return Held_key::space;
     }
     if (is_letter(key, SDLK_z, SDL_SCANCODE_Z)) {
-        return Game_key::z;
+        return Held_key::z;
     }
     return std::nullopt;
 }
 
 // Start goes back but does not rise: the title starts a game on a held SPACE, so a Start held
 // from the game-over screen into the title would start one at once.
-std::optional<Game_key> key_of(SDL_GameControllerButton button) {
+std::optional<Held_key> key_of(SDL_GameControllerButton button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
     case SDL_CONTROLLER_BUTTON_X:
     case SDL_CONTROLLER_BUTTON_Y:
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        return Game_key::space;
+        return Held_key::space;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK:
     case SDL_CONTROLLER_BUTTON_START:
-        return Game_key::z;
+        return Held_key::z;
     default:
         return std::nullopt;
     }
@@ -70,15 +70,18 @@ Sdl_platform::Sdl_platform(Sdl_window& window, sound::Device* sound)
 
 Sdl_platform::~Sdl_platform() = default;
 
+Sdl_platform::Pads::iterator Sdl_platform::pad_of(SDL_JoystickID id) {
+    return std::find_if(pads_.begin(), pads_.end(), [id](const auto& pad) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == id;
+    });
+}
+
 void Sdl_platform::open_pad(int device_index) {
     if (!SDL_IsGameController(device_index)) {
         return;
     }
-    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
-    for (const auto& pad : pads_) {
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == id) {
-            return;
-        }
+    if (pad_of(SDL_JoystickGetDeviceInstanceID(device_index)) != pads_.end()) {
+        return;
     }
     if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) {
         pads_.emplace_back(pad);
@@ -114,7 +117,7 @@ void Sdl_platform::take_input(const SDL_Event& event) {
             event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
             const int control = SDL_CONTROLLER_BUTTON_MAX + event.caxis.axis;
             if (event.caxis.value > trigger_pulled) {
-                presses_.down(Game_key::space, event.caxis.which, control);
+                presses_.down(Held_key::space, event.caxis.which, control);
             } else {
                 presses_.up(event.caxis.which, control);
             }
@@ -124,10 +127,9 @@ void Sdl_platform::take_input(const SDL_Event& event) {
         open_pad(event.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
-        std::erase_if(pads_, [&](const auto& pad) {
-            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) ==
-                   event.cdevice.which;
-        });
+        if (const auto pad = pad_of(event.cdevice.which); pad != pads_.end()) {
+            pads_.erase(pad);
+        }
         break;
     default:
         break;
@@ -241,10 +243,10 @@ SDL_Surface* Sdl_platform::window_surface() {
         throw Platform_error(std::string("the window has no surface to draw on: ") +
                              SDL_GetError());
     }
-    if (window != shown_ || window->w != shown_w_ || window->h != shown_h_) {
-        shown_ = window;
-        shown_w_ = window->w;
-        shown_h_ = window->h;
+    if (window != last_surface_ || window->w != last_surface_w_ || window->h != last_surface_h_) {
+        last_surface_ = window;
+        last_surface_w_ = window->w;
+        last_surface_h_ = window->h;
         whole_ = true;
     }
     return window;
@@ -278,11 +280,11 @@ void Sdl_platform::make_picture(const SDL_PixelFormat& format) {
 // SDL frees the window's surface when it makes one of the new size; where that surface was the
 // picture, the picture is copied first, as no frame may come to draw it again (the window left).
 void Sdl_platform::keep_last_frame() {
-    if (window_.presenter() || picture_ || !shown_) {
+    if (window_.presenter() || picture_ || !last_surface_) {
         return;
     }
-    make_picture(*shown_->format);
-    SDL_BlitSurface(shown_, nullptr, picture_.get(), nullptr);
+    make_picture(*last_surface_->format);
+    SDL_BlitSurface(last_surface_, nullptr, picture_.get(), nullptr);
     whole_ = true;
 }
 
@@ -294,7 +296,7 @@ void Sdl_platform::present(const gfx::Damage& damage) {
         }
         // The last frame goes whole to what presents from now on: while the window is left,
         // no other frame comes to cover what that has never been drawn on.
-        const std::unique_ptr<X11_presenter> ended = window_.end_presenter();
+        const std::unique_ptr<X11_presenter> ended = window_.replace_ended_presenter();
         SDL_BlitSurface(ended->surface(), nullptr, surface(), nullptr);
         whole_ = true;
         return present(damage);

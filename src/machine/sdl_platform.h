@@ -69,6 +69,9 @@ private:
     void make_picture(const SDL_PixelFormat& format);
     void keep_last_frame();
     void take_input(const SDL_Event& event);
+    using Pads = std::vector<std::unique_ptr<SDL_GameController, Pad_closer>>;
+    // The open pad SDL knows by `id`, if any.
+    Pads::iterator pad_of(SDL_JoystickID id);
     void open_pad(int device_index);
     void present_same_size(const gfx::Damage& damage, SDL_Surface& window);
 
@@ -78,12 +81,12 @@ private:
     int pause_presses_ = 0;
     int go_on_presses_ = 0;
     Presses presses_;
-    std::vector<std::unique_ptr<SDL_GameController, Pad_closer>> pads_;
+    Pads pads_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the
     // freed one's address.
-    SDL_Surface* shown_ = nullptr;
-    int shown_w_ = 0;
-    int shown_h_ = 0;
+    SDL_Surface* last_surface_ = nullptr;
+    int last_surface_w_ = 0;
+    int last_surface_h_ = 0;
     bool whole_ = true;
     // What the window events have said: the focus went to another window (and has not come back),
     // the window is minimised, it is hidden.

@@ -147,10 +147,10 @@ Sdl_window::Sdl_window(int width, int height, store::Settings* settings)
     SDL_SetWindowMinimumSize(window_.get(), width / 2, height / 2);
     saved_w_ = windowed_w_;
     saved_h_ = windowed_h_;
-    std::string news;
-    presenter_ = X11_presenter::open(window_.get(), width, height, news);
-    if (!news.empty()) {
-        std::cerr << "updraft: " << news << '\n';
+    std::string instead;
+    presenter_ = X11_presenter::open(window_.get(), width, height, instead);
+    if (!instead.empty()) {
+        std::cerr << "updraft: " << instead << '\n';
     }
 }
 
@@ -169,16 +169,16 @@ SDL_Surface* Sdl_window::surface() const {
     return SDL_GetWindowSurface(window_.get());
 }
 
-std::unique_ptr<X11_presenter> Sdl_window::end_presenter() {
+std::unique_ptr<X11_presenter> Sdl_window::replace_ended_presenter() {
     std::unique_ptr<X11_presenter> ended = std::move(presenter_);
-    if (ended->sdl_safe()) {
+    if (ended->sdl_can_take_over()) {
         std::cerr << "updraft: presenting through SDL from now on: " << ended->failure() << '\n';
         return ended;
     }
     // SDL would hand the server the number of a segment that is another program's there.
     if (ended->shares_memory()) {
-        std::string news;
-        presenter_ = X11_presenter::open(window_.get(), width_, height_, news, false);
+        std::string instead;
+        presenter_ = X11_presenter::open(window_.get(), width_, height_, instead, false);
     }
     if (!presenter_) {
         throw Platform_error("cannot present to the X server any more (" + ended->failure() +

@@ -41,8 +41,9 @@ public:
     X11_presenter* presenter() const { return presenter_.get(); }
     // Says why the presenter ended, once, and lets SDL or, where SDL's presenting would show the
     // server another program's memory, a presenter without shared memory present from then on
-    // (Platform_error when there can be none). Returns the ended one, its picture as it was.
-    std::unique_ptr<X11_presenter> end_presenter();
+    // (Platform_error when there can be none). Returns the ended one, its picture as it was, for
+    // its last frame to be shown by what follows it.
+    std::unique_ptr<X11_presenter> replace_ended_presenter();
 
 private:
     gfx::Window_ptr window_;

@@ -42,8 +42,8 @@ public:
     // Sleeps at least `count` counts of the fine clock.
     virtual void pause_fine(std::uint64_t count) = 0;
 
-    // Where the next frame is drawn: the game's whole picture, window-sized. Ask before every
-    // frame, as the window's surface can change between frames.
+    // Where the next frame is drawn: the game's whole picture, of the game's own size whatever the
+    // window's. Ask before every frame, as it can change between frames.
     virtual SDL_Surface* surface() = 0;
     // Shows the frame drawn on surface(): the parts `damage` names, or all of it when the damage
     // says so or when the window needs it whole.

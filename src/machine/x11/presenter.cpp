@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <span>
 #include <string_view>
@@ -91,15 +92,24 @@ bool local(xcb_connection_t* c) {
            address.ss_family == AF_UNIX;
 }
 
-} // namespace
-
-bool can_go_fullscreen(SDL_Window* window) {
+// What SDL knows of an X11 window; none for any other.
+std::optional<SDL_SysWMinfo> x11_window(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+} // namespace
+
+bool can_go_fullscreen(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = x11_window(window);
+    if (!info) {
         return true;
     }
-    Display* display = info.info.x11.display;
+    Display* display = info->info.x11.display;
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     Atom type = 0;
@@ -121,27 +131,27 @@ bool can_go_fullscreen(SDL_Window* window) {
 }
 
 std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width, int height,
-                                                   std::string& news, bool share) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+                                                   std::string& instead, bool share) {
+    const std::optional<SDL_SysWMinfo> found = x11_window(window);
+    if (!found) {
         return nullptr;
     }
+    const SDL_SysWMinfo& info = *found;
     const char* asked = SDL_getenv("UPDRAFT_PRESENT");
     const bool sdl_asked = asked && std::string_view(asked) == "sdl";
     std::unique_ptr<X11_presenter> presenter(new X11_presenter);
     // Asked for, SDL presents without a word, unless the game has said it would not.
-    const auto decline = [&](std::string_view why) {
-        if (!presenter->sdl_safe_) {
+    const auto leave_it_to_sdl = [&](std::string_view why) {
+        if (!presenter->sdl_can_take_over_) {
             throw Platform_error(
                 "cannot present to the X server (" +
                 std::string(presenter->failure_.empty() ? why : presenter->failure_) +
                 "), and SDL's presenting would show it memory that is not this program's "
                 "(another IPC namespace?)");
         }
-        if (!sdl_asked || !news.empty()) {
-            news = "presenting through SDL: ";
-            news += presenter->failure_.empty() ? why : presenter->failure_;
+        if (!sdl_asked || !instead.empty()) {
+            instead = "presenting through SDL: ";
+            instead += presenter->failure_.empty() ? why : presenter->failure_;
         }
         return nullptr;
     };
@@ -152,7 +162,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     x.c = xcb_connect(XDisplayString(info.info.x11.display), nullptr);
     xcb_connection_t* c = x.c;
     if (xcb_connection_has_error(c)) {
-        return decline("cannot connect to the X server once more");
+        return leave_it_to_sdl("cannot connect to the X server once more");
     }
     x.window = static_cast<xcb_window_t>(info.info.x11.window);
     const xcb_setup_t* setup = xcb_get_setup(c);
@@ -163,7 +173,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     std::uint8_t depth = 0;
     const xcb_visualtype_t* visual = visual_of(setup, visual_id, depth);
     if (!visual) {
-        return decline("cannot find the window's visual");
+        return leave_it_to_sdl("cannot find the window's visual");
     }
     // SDL fills a DirectColor window's colour maps so that its pixels mean what TrueColor ones do.
     const X11_pixels pixels{visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
@@ -179,26 +189,26 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     // whatever it has under that number.
     const bool sdl_safe = !has_shm || presenter->sees_segments();
     if (!presenter->failure_.empty()) {
-        return decline(presenter->failure_);
+        return leave_it_to_sdl(presenter->failure_);
     }
-    presenter->sdl_safe_ = sdl_safe;
+    presenter->sdl_can_take_over_ = sdl_safe;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     const char* unpackable = cannot_pack(pixels, format);
     if (sdl_asked && sdl_safe) {
         return nullptr;
     }
     if (unpackable) {
-        return decline(unpackable);
+        return leave_it_to_sdl(unpackable);
     }
     if (sdl_asked) {
-        news = "presenting without SDL although UPDRAFT_PRESENT=sdl asks for it: the X server "
-               "does not see this program's shared memory (another IPC namespace?)";
+        instead = "presenting without SDL although UPDRAFT_PRESENT=sdl asks for it: the X server "
+                  "does not see this program's shared memory (another IPC namespace?)";
     }
 
     auto* geometry = static_cast<xcb_get_geometry_reply_t*>(
         presenter->reply_to(xcb_get_geometry(c, x.window).sequence));
     if (!geometry) {
-        return decline("the X server does not say the window's size");
+        return leave_it_to_sdl("the X server does not say the window's size");
     }
     presenter->window_width_ = geometry->width;
     presenter->window_height_ = geometry->height;
@@ -219,14 +229,14 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     presenter->fit_view();
     xcb_prefetch_maximum_request_length(c);
     if (!presenter->round_trip()) {
-        return decline(presenter->failure_);
+        return leave_it_to_sdl(presenter->failure_);
     }
     // Answered by now: replies come in order.
     presenter->most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
 
     presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 0, format));
     if (!presenter->picture_) {
-        return decline("cannot make the picture to draw on");
+        return leave_it_to_sdl("cannot make the picture to draw on");
     }
     SDL_SetSurfaceBlendMode(presenter->picture_.get(), SDL_BLENDMODE_NONE);
     return presenter;

@@ -47,33 +47,19 @@ inline const char* cannot_pack(const X11_pixels& pixels, Uint32& format) {
     return nullptr;
 }
 
-// Shows the game's picture in an X11 window without waiting for the X server: SDL's own
-// presenting waits for a round trip to the server on every frame, which costs more than drawing
-// the frame. The frames are drawn on one picture of their own (a sprite's run-length blit is
-// encoded for one target, so the target stays the same); presenting packs the parts that changed,
-// each one's rows one after another, into memory shared with the server and used as a ring, and
-// sends them. The server reads the ring in the order it was written, and before a lap writes over
-// what the last lap left there, the server has said it is done with that.
-//
-// The memory goes to the server as a file descriptor, which cannot name another program's memory
-// as a segment's number can for a server in another IPC namespace. A server that cannot take one
-// is sent the parts over the connection itself.
-//
-// It never waits long for an answer from the server: a request the server refuses, or an answer
-// that does not come within a second, ends it for the rest of the run, and SDL presents from then
-// on, unless SDL would hand the server a segment's number that it does not see as ours; then a
-// presenter without shared memory takes over. What is not bounded is a write to the server's
-// socket: xcb waits for as long as the server takes to read what does not fit in the socket's
-// buffer, which on a server without shared memory can be a whole frame.
+// Shows the game's picture in an X11 window without waiting for the X server, as SDL's presenting
+// does at every frame: the parts that changed go packed into memory shared with the server, used
+// as a ring, or over the connection where the server cannot share it. A request refused, or an
+// answer that does not come within a second, ends it. docs/benchmark.md tells how and why.
 class X11_presenter {
 public:
     // None when the window is not an X11 one, when UPDRAFT_PRESENT=sdl asks for SDL's presenting,
-    // or when the presenter cannot serve the window. `news` is left empty, or says in a line what
-    // presents instead of what was asked for, and why. Throws Platform_error where SDL's
+    // or when the presenter cannot serve the window. `instead` is left empty, or says in a line
+    // what presents instead of what was asked for, and why. Throws Platform_error where SDL's
     // presenting would show the server memory that is not this program's. Without `share`, it
     // sends the frames over the connection alone.
     static std::unique_ptr<X11_presenter> open(SDL_Window* window, int width, int height,
-                                               std::string& news, bool share = true);
+                                               std::string& instead, bool share = true);
     ~X11_presenter();
     X11_presenter(const X11_presenter&) = delete;
     X11_presenter& operator=(const X11_presenter&) = delete;
@@ -86,8 +72,9 @@ public:
     // False once the presenter has ended; `failure()` then says why.
     bool present(const gfx::Damage& damage, bool whole);
     const std::string& failure() const { return failure_; }
-    // Whether SDL's presenting shows the server this program's memory, or none at all.
-    bool sdl_safe() const { return sdl_safe_; }
+    // Whether SDL's presenting may take over: it shows the server this program's memory, or none
+    // at all.
+    bool sdl_can_take_over() const { return sdl_can_take_over_; }
     bool shares_memory() const { return shared_.attached; }
 
     // Returns once the server has handled everything sent, or the presenter has ended.
@@ -143,7 +130,7 @@ private:
     int bytes_per_pixel_ = 4;
     // What the server rounds each row of an image up to, in bytes.
     int row_pad_ = 4;
-    bool sdl_safe_ = true;
+    bool sdl_can_take_over_ = true;
     int width_ = 0;
     int height_ = 0;
     int window_width_ = 0;
