@@ -1,15 +1,12 @@
 #include "screens/game_over.h"
 
-#include "play/sound_mark.h"
-
 #include <string>
 
 namespace screens {
 
 GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
                    const obstacles::Counter& counter, const std::filesystem::path& best_score_file)
-    : counter(counter), platform_(platform), assets_(assets),
-      background_(assets.edge_pavement, assets.main_pavement), best_score(best_score_file) {}
+    : Still_screen(platform, assets), counter(counter), best_score(best_score_file) {}
 
 void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
     // Before drawing, so that a new best shows on both lines from the first frame; afterwards the
@@ -27,22 +24,13 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
         }
     }
     draw(screen, constants);
-    // Held back until the frame is ready to show, so that frames reach the window evenly.
-    clock.tick(60);
-    platform_.present(damage_);
+    show(clock);
     if (platform_.check_input().z) {
         change_window = true;
     }
 }
 
-void GameOver::display(SDL_Surface* screen, const Constants& constants) {
-    draw(screen, constants);
-    platform_.present(damage_);
-}
-
-void GameOver::draw(SDL_Surface* screen, const Constants& constants) {
-    const gfx::Canvas canvas = damage_.begin(screen);
-    background_.draw(canvas, obstacles::tiling(constants));
+void GameOver::draw_lines(const gfx::Canvas& canvas, const Constants& constants) {
     const double x = constants.width_window / 8.0;
     const double h = constants.height_window;
     const gfx::Font& font = assets_.font;
@@ -53,8 +41,6 @@ void GameOver::draw(SDL_Surface* screen, const Constants& constants) {
     if (saved_ == store::Saved::not_saved) {
         not_saved_.draw(canvas, assets_.small_font, "best not saved", x, 3 * h / 5 + 88);
     }
-    play::draw_sound_mark(canvas, platform_, assets_, constants);
-    damage_.finish(screen->w, screen->h);
 }
 
 } // namespace screens

@@ -23,14 +23,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(white_space);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(white_space);
-    return text.substr(first, last - first + 1);
-}
-
 using os::Found_file;
 
 std::optional<int> value_in(const Found_file& found) {
@@ -42,7 +34,7 @@ std::optional<int> value_in(const Found_file& found) {
 } // namespace
 
 Parsed_best_score parse_best_score(std::string_view text) {
-    std::string_view number = trim(text);
+    std::string_view number = trim(text, white_space);
     if (number.empty())
         return {std::nullopt, "holds no number"};
     std::string_view digits = number;
@@ -67,28 +59,15 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     try {
         // Once, here, so that a report need not allocate.
         shown_path = path.string();
-        const Found_file found = os::read_regular_file(path, max_best_score_bytes);
-        switch (found.kind) {
-        case Found_file::missing:
-            // No file yet is the normal state before the first game.
-            return;
-        case Found_file::unreadable:
-            unreadable = true;
-            report("cannot be read (", found.error.message(),
-                   "), reading the best score as 0; the file will not be overwritten");
-            return;
-        case Found_file::not_regular:
-            report("cannot be read (", found.what,
-                   ", not a regular file), reading the best score as 0");
-            return;
-        case Found_file::regular:
-            break;
-        }
-        if (found.text.size() > max_best_score_bytes) {
-            report("far too long to be a best score, reading the best score as 0");
+        const Read_file read = read_saved_file(path, max_best_score_bytes, "a best score",
+                                               "reading the best score as 0");
+        unreadable = read.unreadable;
+        if (!read.text) {
+            if (!read.problem.empty())
+                report(read.problem);
             return;
         }
-        const Parsed_best_score parsed = parse_best_score(found.text);
+        const Parsed_best_score parsed = parse_best_score(*read.text);
         stored = parsed.value;
         if (parsed.value)
             value = *parsed.value;

@@ -58,6 +58,40 @@ std::string could_not_save(std::string_view what, std::string_view why,
 
 } // namespace
 
+std::string_view trim(std::string_view text, std::string_view blanks) {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+Read_file read_saved_file(const std::filesystem::path& path, std::size_t limit,
+                          std::string_view what, std::string_view then) {
+    Found_file found = os::read_regular_file(path, limit);
+    Read_file read;
+    switch (found.kind) {
+    case Found_file::missing:
+        // No file yet is the normal state before the first game.
+        break;
+    case Found_file::unreadable:
+        read.unreadable = true;
+        read.problem = "cannot be read (" + found.error.message() + "), " + std::string(then) +
+                       "; the file will not be overwritten";
+        break;
+    case Found_file::not_regular:
+        read.problem = "cannot be read (" + std::string(found.what) + ", not a regular file), " +
+                       std::string(then);
+        break;
+    case Found_file::regular:
+        if (found.text.size() > limit)
+            read.problem = "far too long to be " + std::string(what) + ", " + std::string(then);
+        else
+            read.text = std::move(found.text);
+        break;
+    }
+    return read;
+}
+
 std::string save_file(const std::filesystem::path& path, std::size_t limit, std::string_view what,
                       const Next_text& next) {
     std::filesystem::path target = path;

@@ -16,10 +16,7 @@ using os::Found_file;
 constexpr std::string_view blanks = " \t\r";
 
 std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return store::trim(text, blanks);
 }
 
 bool is_key(std::string_view key) {
@@ -119,27 +116,15 @@ Settings::Settings(std::filesystem::path file, std::ostream& log)
         return;
     try {
         shown_path_ = path_.string();
-        const Found_file found = os::read_regular_file(path_, max_settings_bytes);
-        switch (found.kind) {
-        case Found_file::missing:
-            return;
-        case Found_file::unreadable:
-            unreadable_ = true;
-            report("cannot be read (" + found.error.message(),
-                   "), playing with the usual settings; the file will not be overwritten");
-            return;
-        case Found_file::not_regular:
-            report("cannot be read (" + std::string(found.what),
-                   ", not a regular file), playing with the usual settings");
-            return;
-        case Found_file::regular:
-            break;
-        }
-        if (found.text.size() > max_settings_bytes) {
-            report("far too long to be the game's settings, playing with the usual settings");
+        const Read_file read = read_saved_file(path_, max_settings_bytes, "the game's settings",
+                                               "playing with the usual settings");
+        unreadable_ = read.unreadable;
+        if (!read.text) {
+            if (!read.problem.empty())
+                report(read.problem);
             return;
         }
-        Parsed parsed = parse(found.text);
+        Parsed parsed = parse(*read.text);
         if (parsed.bad_line != 0)
             report("line " + std::to_string(parsed.bad_line),
                    " is not a setting (key=value), left out");

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gfx/background.h"
+#include "gfx/damage.h"
+#include "obstacles/assets.h"
+#include "obstacles/constants.h"
+#include "play/platform.h"
+
+#include <SDL.h>
+
+namespace screens {
+
+using obstacles::Constants;
+
+// What the title and game-over screens share: a frame of lines on the background, with the
+// sound mark, drawn whole each time and shown held to 60 frames a second.
+class Still_screen {
+public:
+    // Draws the frame and shows it at once.
+    void display(SDL_Surface* screen, const Constants& constants);
+
+protected:
+    Still_screen(play::Platform& platform, const obstacles::Assets& assets);
+    ~Still_screen() = default;
+
+    // Draws the frame; the lines of the screen go on `canvas`, between the background and the
+    // sound mark.
+    virtual void draw_lines(const gfx::Canvas& canvas, const Constants& constants) = 0;
+    void draw(SDL_Surface* screen, const Constants& constants);
+    // Held back until the frame is ready to show, so that frames reach the window evenly.
+    void show(play::Frame_clock& clock);
+
+    play::Platform& platform_;
+    const obstacles::Assets& assets_;
+
+private:
+    gfx::Background background_;
+    gfx::Damage damage_;
+};
+
+} // namespace screens
