@@ -113,14 +113,33 @@ void Scaled_view::scale(const SDL_Surface& picture, const SDL_Rect& rect, char* 
     }
 }
 
-std::array<SDL_Rect, 4> Scaled_view::bars() const {
+void Scaled_view::window_parts(std::span<const SDL_Rect> rects, bool whole,
+                               std::vector<SDL_Rect>& parts) const {
+    parts.clear();
+    const SDL_Rect picture{0, 0, picture_w_, picture_h_};
+    for (const SDL_Rect& rect : whole ? std::span<const SDL_Rect>(&picture, 1) : rects) {
+        const SDL_Rect inside = window_rect(rect);
+        if (inside.w > 0 && inside.h > 0) {
+            parts.push_back(inside);
+        }
+    }
+}
+
+std::vector<SDL_Rect> Scaled_view::bars() const {
     const SDL_Rect& s = shown_;
-    return {{
+    const std::array<SDL_Rect, 4> all{{
         {0, 0, window_w_, s.y},
         {0, s.y + s.h, window_w_, window_h_ - s.y - s.h},
         {0, s.y, s.x, s.h},
         {s.x + s.w, s.y, window_w_ - s.x - s.w, s.h},
     }};
+    std::vector<SDL_Rect> bars;
+    for (const SDL_Rect& bar : all) {
+        if (bar.w > 0 && bar.h > 0) {
+            bars.push_back(bar);
+        }
+    }
+    return bars;
 }
 
 } // namespace gfx

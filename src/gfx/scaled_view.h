@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace gfx {
@@ -34,12 +35,16 @@ public:
     // The window pixels that show `part` of the picture; empty when none does (a thin part of a
     // picture shown smaller than itself may fall between the pixels looked up).
     SDL_Rect window_rect(const SDL_Rect& part) const;
+    // The window pixels that show the picture's `rects`, or all of the picture when `whole`, as
+    // window_rect() finds them, those that show nothing left out: into `parts`, cleared first.
+    void window_parts(std::span<const SDL_Rect> rects, bool whole,
+                      std::vector<SDL_Rect>& parts) const;
     // Writes the window pixels of `rect`, a rectangle within shown(), from `picture`, in its
     // format, at `to` with rows `pitch` bytes apart.
     void scale(const SDL_Surface& picture, const SDL_Rect& rect, char* to,
                std::ptrdiff_t pitch) const;
-    // The window outside shown(): up to four rectangles, some maybe empty.
-    std::array<SDL_Rect, 4> bars() const;
+    // The window outside shown(): up to four rectangles, none empty.
+    std::vector<SDL_Rect> bars() const;
 
 private:
     int picture_w_ = 0;

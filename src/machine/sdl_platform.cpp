@@ -310,23 +310,15 @@ void Sdl_platform::present(const gfx::Damage& damage) {
         view_ = gfx::Scaled_view(window_.width(), window_.height(), window->w, window->h);
         whole_ = true;
     }
-    rects_.clear();
-    if (whole_ || damage.whole()) {
+    const bool whole = whole_ || damage.whole();
+    view_.window_parts(damage.rects(), whole, rects_);
+    if (whole) {
         const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
         for (const SDL_Rect& bar : view_.bars()) {
             SDL_FillRect(window, &bar, black);
         }
-        rects_.push_back(view_.shown());
-    } else {
-        for (const SDL_Rect& rect : damage.rects()) {
-            const SDL_Rect inside = view_.window_rect(rect);
-            if (inside.w > 0 && inside.h > 0) {
-                rects_.push_back(inside);
-            }
-        }
-        if (rects_.empty()) {
-            return;
-        }
+    } else if (rects_.empty()) {
+        return;
     }
     SDL_LockSurface(window);
     auto* pixels = static_cast<char*>(window->pixels);
@@ -337,7 +329,7 @@ void Sdl_platform::present(const gfx::Damage& damage) {
                     window->pitch);
     }
     SDL_UnlockSurface(window);
-    if (whole_ || damage.whole()) {
+    if (whole) {
         whole_ = SDL_UpdateWindowSurface(window_.get()) != 0;
         return;
     }

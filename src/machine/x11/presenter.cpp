@@ -132,11 +132,10 @@ bool can_go_fullscreen(SDL_Window* window) {
 
 std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width, int height,
                                                    std::string& instead, bool share) {
-    const std::optional<SDL_SysWMinfo> found = x11_window(window);
-    if (!found) {
+    const std::optional<SDL_SysWMinfo> info = x11_window(window);
+    if (!info) {
         return nullptr;
     }
-    const SDL_SysWMinfo& info = *found;
     const char* asked = SDL_getenv("UPDRAFT_PRESENT");
     const bool sdl_asked = asked && std::string_view(asked) == "sdl";
     std::unique_ptr<X11_presenter> presenter(new X11_presenter);
@@ -157,32 +156,11 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     };
     presenter->width_ = width;
     presenter->height_ = height;
-    presenter->x_ = std::make_unique<Connection>();
-    Connection& x = *presenter->x_;
-    x.c = xcb_connect(XDisplayString(info.info.x11.display), nullptr);
-    xcb_connection_t* c = x.c;
-    if (xcb_connection_has_error(c)) {
-        return leave_it_to_sdl("cannot connect to the X server once more");
+    X11_pixels pixels;
+    if (const char* why = presenter->connect(*info, pixels)) {
+        return leave_it_to_sdl(why);
     }
-    x.window = static_cast<xcb_window_t>(info.info.x11.window);
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const auto* attributes = static_cast<xcb_get_window_attributes_reply_t*>(
-        presenter->reply_to(xcb_get_window_attributes(c, x.window).sequence));
-    const xcb_visualid_t visual_id = attributes ? attributes->visual : 0;
-    std::free(const_cast<xcb_get_window_attributes_reply_t*>(attributes));
-    std::uint8_t depth = 0;
-    const xcb_visualtype_t* visual = visual_of(setup, visual_id, depth);
-    if (!visual) {
-        return leave_it_to_sdl("cannot find the window's visual");
-    }
-    // SDL fills a DirectColor window's colour maps so that its pixels mean what TrueColor ones do.
-    const X11_pixels pixels{visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
-                                visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR,
-                            image_format(setup, depth).bits_per_pixel,
-                            setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST,
-                            visual->red_mask,
-                            visual->green_mask,
-                            visual->blue_mask};
+    xcb_connection_t* c = presenter->x_->c;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     const bool has_shm = shm && shm->present;
     // SDL's presenting hands the server its memory by a segment's number, and the server takes
@@ -204,14 +182,57 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
         instead = "presenting without SDL although UPDRAFT_PRESENT=sdl asks for it: the X server "
                   "does not see this program's shared memory (another IPC namespace?)";
     }
-
-    auto* geometry = static_cast<xcb_get_geometry_reply_t*>(
-        presenter->reply_to(xcb_get_geometry(c, x.window).sequence));
-    if (!geometry) {
-        return leave_it_to_sdl("the X server does not say the window's size");
+    if (share && has_shm && local(c)) {
+        presenter->x_->completion =
+            static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+        presenter->shm_usable_ = true;
     }
-    presenter->window_width_ = geometry->width;
-    presenter->window_height_ = geometry->height;
+    if (const char* why = presenter->set_up(format)) {
+        return leave_it_to_sdl(why);
+    }
+    return presenter;
+}
+
+const char* X11_presenter::connect(const SDL_SysWMinfo& info, X11_pixels& pixels) {
+    x_ = std::make_unique<Connection>();
+    Connection& x = *x_;
+    x.c = xcb_connect(XDisplayString(info.info.x11.display), nullptr);
+    xcb_connection_t* c = x.c;
+    if (xcb_connection_has_error(c)) {
+        return "cannot connect to the X server once more";
+    }
+    x.window = static_cast<xcb_window_t>(info.info.x11.window);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const auto* attributes = static_cast<xcb_get_window_attributes_reply_t*>(
+        reply_to(xcb_get_window_attributes(c, x.window).sequence));
+    const xcb_visualid_t visual_id = attributes ? attributes->visual : 0;
+    std::free(const_cast<xcb_get_window_attributes_reply_t*>(attributes));
+    const xcb_visualtype_t* visual = visual_of(setup, visual_id, depth_);
+    if (!visual) {
+        return "cannot find the window's visual";
+    }
+    // SDL fills a DirectColor window's colour maps so that its pixels mean what TrueColor ones do.
+    pixels = {visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                  visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR,
+              image_format(setup, depth_).bits_per_pixel,
+              setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST,
+              visual->red_mask,
+              visual->green_mask,
+              visual->blue_mask};
+    return nullptr;
+}
+
+const char* X11_presenter::set_up(Uint32 format) {
+    Connection& x = *x_;
+    xcb_connection_t* c = x.c;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    auto* geometry =
+        static_cast<xcb_get_geometry_reply_t*>(reply_to(xcb_get_geometry(c, x.window).sequence));
+    if (!geometry) {
+        return "the X server does not say the window's size";
+    }
+    window_width_ = geometry->width;
+    window_height_ = geometry->height;
     std::free(geometry);
     // Its size as it changes.
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -219,27 +240,21 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     x.gc = xcb_generate_id(c);
     const std::uint32_t gc_values[] = {xcb_setup_roots_iterator(setup).data->black_pixel, 0};
     xcb_create_gc(c, x.gc, x.window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
-    presenter->depth_ = depth;
-    presenter->bytes_per_pixel_ = SDL_BYTESPERPIXEL(format);
-    presenter->row_pad_ = std::max(1, image_format(setup, depth).scanline_pad / 8);
-    if (share && has_shm && local(c)) {
-        x.completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
-        presenter->shm_usable_ = true;
-    }
-    presenter->fit_view();
+    bytes_per_pixel_ = SDL_BYTESPERPIXEL(format);
+    row_pad_ = std::max(1, image_format(setup, depth_).scanline_pad / 8);
+    fit_view();
     xcb_prefetch_maximum_request_length(c);
-    if (!presenter->round_trip()) {
-        return leave_it_to_sdl(presenter->failure_);
+    if (!round_trip()) {
+        return failure_.c_str();
     }
     // Answered by now: replies come in order.
-    presenter->most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
-
-    presenter->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 0, format));
-    if (!presenter->picture_) {
-        return leave_it_to_sdl("cannot make the picture to draw on");
+    most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
+    picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 0, format));
+    if (!picture_) {
+        return "cannot make the picture to draw on";
     }
-    SDL_SetSurfaceBlendMode(presenter->picture_.get(), SDL_BLENDMODE_NONE);
-    return presenter;
+    SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
+    return nullptr;
 }
 
 bool X11_presenter::fit_view() {
@@ -451,47 +466,42 @@ bool X11_presenter::present(const gfx::Damage& damage, bool whole) {
 }
 
 void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
-    xcb_connection_t* c = x_->c;
     if (view_.window_w() != window_width_ || view_.window_h() != window_height_) {
         if (!fit_view()) {
             return;
         }
         whole = true;
     }
-    const SDL_Rect& shown = view_.shown();
-    const SDL_Rect picture{0, 0, width_, height_};
-    std::vector<SDL_Rect>& parts = parts_;
-    parts.clear();
+    view_.window_parts(rects, whole, parts_);
     std::size_t bytes = 0;
-    const std::span<const SDL_Rect> asked =
-        whole ? std::span<const SDL_Rect>(&picture, 1) : std::span<const SDL_Rect>(rects);
-    for (const SDL_Rect& rect : asked) {
-        const SDL_Rect inside = view_.window_rect(rect);
-        if (inside.w > 0 && inside.h > 0) {
-            parts.push_back(inside);
-            bytes += row_bytes(inside.w) * inside.h;
-        }
+    for (const SDL_Rect& part : parts_) {
+        bytes += row_bytes(part.w) * part.h;
     }
     // Parts that overlap may come to more than the whole picture.
-    if (bytes > row_bytes(shown.w) * shown.h) {
+    if (bytes > row_bytes(view_.shown().w) * view_.shown().h) {
         return send(true, {});
     }
     if (whole) {
-        std::array<xcb_rectangle_t, 4> bars{};
-        std::uint32_t count = 0;
-        for (const SDL_Rect& bar : view_.bars()) {
-            if (bar.w > 0 && bar.h > 0) {
-                bars[count++] = {static_cast<std::int16_t>(bar.x), static_cast<std::int16_t>(bar.y),
-                                 static_cast<std::uint16_t>(bar.w),
-                                 static_cast<std::uint16_t>(bar.h)};
-            }
-        }
-        xcb_poly_fill_rectangle(c, x_->window, x_->gc, count, bars.data());
+        clear_bars();
     }
-    if (parts.empty()) {
-        xcb_flush(c);
-        return;
+    if (!parts_.empty()) {
+        put_parts(bytes);
     }
+    xcb_flush(x_->c);
+}
+
+void X11_presenter::clear_bars() {
+    std::vector<xcb_rectangle_t> bars;
+    for (const SDL_Rect& bar : view_.bars()) {
+        bars.push_back({static_cast<std::int16_t>(bar.x), static_cast<std::int16_t>(bar.y),
+                        static_cast<std::uint16_t>(bar.w), static_cast<std::uint16_t>(bar.h)});
+    }
+    xcb_poly_fill_rectangle(x_->c, x_->window, x_->gc, static_cast<std::uint32_t>(bars.size()),
+                            bars.data());
+}
+
+void X11_presenter::put_parts(std::size_t bytes) {
+    xcb_connection_t* c = x_->c;
     char* next = nullptr;
     bool ask = false;
     if (shared_.attached) {
@@ -508,8 +518,8 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
     }
     // Without shared memory, a part goes in bands of rows that each fit in a request.
     const std::size_t most = most_request_ - 32;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const SDL_Rect& r = parts[i];
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const SDL_Rect& r = parts_[i];
         // Each part's rows one after another: a part as narrow as a wall's edge then fills a few
         // whole cache lines of the shared memory, where its rows at the window's pitch would each
         // touch lines of their own, and writing memory that the server reads costs by the line.
@@ -521,7 +531,7 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
             xcb_shm_put_image(c, x_->window, x_->gc, w, static_cast<std::uint16_t>(r.h), 0, 0, w,
                               static_cast<std::uint16_t>(r.h), static_cast<std::int16_t>(r.x),
                               static_cast<std::int16_t>(r.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              ask && i + 1 == parts.size() ? 1 : 0, shared_.segment,
+                              ask && i + 1 == parts_.size() ? 1 : 0, shared_.segment,
                               static_cast<std::uint32_t>(next - shared_.address));
         } else {
             const int band = static_cast<int>(std::max<std::size_t>(1, most / row));
@@ -536,7 +546,6 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
         }
         next += row * r.h;
     }
-    xcb_flush(c);
 }
 
 } // namespace machine

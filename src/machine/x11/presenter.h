@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_SysWMinfo;
+
 namespace machine {
 
 // Whether the window can be made fullscreen: in X11, only by a window manager that says it does so
@@ -93,6 +95,10 @@ private:
     };
 
     X11_presenter() = default;
+    // The steps of open(), each returning why it cannot go on, or null: the connection of its
+    // own and how the window stores its pixels; then, in `format`, what draws and sends.
+    const char* connect(const SDL_SysWMinfo& info, X11_pixels& pixels);
+    const char* set_up(Uint32 format);
     void end(const char* why);
     void handle(const Event& event);
     void read_events();
@@ -110,6 +116,9 @@ private:
     // SDL's presenting hands it: not so in another IPC namespace.
     bool sees_segments();
     void send(bool whole, const std::vector<SDL_Rect>& rects);
+    void clear_bars();
+    // Packs the window's parts, `bytes` in all, and sends them.
+    void put_parts(std::size_t bytes);
     std::size_t row_bytes(int width) const {
         const std::size_t bytes = static_cast<std::size_t>(width) * bytes_per_pixel_;
         return (bytes + row_pad_ - 1) / row_pad_ * row_pad_;
