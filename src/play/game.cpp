@@ -25,6 +25,7 @@ void Game::update(SDL_Surface* screen, int time_loop) {
     if (mode->end) {
         // A new wave stands still in its first frame: nothing moves or scores.
         mode = mode->next_mode(mode->next_constants, assets_, random_);
+        ++waves_;
     } else {
         for (obstacles::Obstacle* obstacle : mode->obstacles) {
             obstacle->update(counter, player.y, constants, time_loop);
@@ -37,7 +38,7 @@ void Game::update(SDL_Surface* screen, int time_loop) {
 }
 
 void Game::hear(Heard& heard) const {
-    heard.mode = mode.get();
+    heard.wave = waves_;
     heard.score = counter.value;
     heard.dead = player.dead;
     heard.stages.clear();
@@ -62,11 +63,12 @@ void Game::cue_changes() {
         platform_.cue(Cue::point);
     }
     // A new wave's obstacles all start from quiet.
-    const bool same_wave = heard_.mode == was_heard_.mode;
+    const bool same_wave = heard_.wave == was_heard_.wave;
     bool warned = false;
     bool under_way = false;
     for (std::size_t i = 0; i < heard_.stages.size(); ++i) {
-        const std::uint8_t before = same_wave ? was_heard_.stages[i] : 0;
+        const std::uint8_t before =
+            same_wave && i < was_heard_.stages.size() ? was_heard_.stages[i] : 0;
         warned = warned || (heard_.stages[i] == 1 && before < 1);
         under_way = under_way || (heard_.stages[i] == 2 && before < 2);
     }

@@ -43,7 +43,9 @@ private:
     // What the player hears of the world: the score, the hit, and where each obstacle of the
     // wave stands (0 quiet, 1 warning, 2 under way).
     struct Heard {
-        const obstacles::Mode* mode = nullptr;
+        // Which wave of the game, counted (none before the first frame): a wave's address may be
+        // the last one's.
+        int wave = -1;
         int score = 0;
         bool dead = false;
         std::vector<std::uint8_t> stages;
@@ -56,6 +58,8 @@ private:
 
     Heard heard_;
     Heard was_heard_;
+    // The waves update() has started.
+    int waves_ = 0;
     gfx::Damage damage_;
     Platform& platform_;
     const obstacles::Assets& assets_;
