@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -43,11 +44,11 @@ TEST(Effects, AreTheSameSamplesOnEveryRunAndEveryMachine) {
         std::uint64_t hash;
     };
     const Case cases[] = {
-        {Cue::start, 0xce2a8d59e74af366ull},    {Cue::point, 0x24e98c058cd18b46ull},
-        {Cue::warning, 0x4de9df03af184e99ull},  {Cue::launch, 0x4a0fecec398b4f79ull},
-        {Cue::charge, 0x0babc3f2fcb3c94full},   {Cue::firing, 0x48d1935adce3547full},
-        {Cue::hit, 0x488edf032a16cfffull},      {Cue::game_over, 0xd861e296a459a3d2ull},
-        {Cue::new_best, 0x0a9d3be9f3acbc66ull},
+        {Cue::start, 0xe4b6540afc57d7ddull},    {Cue::point, 0xa9cf7d9fec678399ull},
+        {Cue::warning, 0x9ff4aec6bc2114b5ull},  {Cue::launch, 0x10baecc442bd6246ull},
+        {Cue::charge, 0x194adbcfbabd708cull},   {Cue::firing, 0xcdd8d006eae92636ull},
+        {Cue::hit, 0x6968f6299ca9bda5ull},      {Cue::game_over, 0xcf160a8a9eeb4911ull},
+        {Cue::new_best, 0x801a40122e939977ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.cue));
@@ -76,6 +77,107 @@ TEST(Effects, AreShortAndEvenTheLoudestTogetherStayWithinFullScale) {
         loudest += peaks[static_cast<std::size_t>(i)];
     }
     EXPECT_LE(loudest, 32767);
+}
+
+// Over the effect, from its first sound to its last, in dB of full scale.
+double loudness_db(const std::vector<std::int16_t>& samples) {
+    std::size_t first = 0;
+    std::size_t end = samples.size();
+    while (first < end && samples[first] == 0) {
+        ++first;
+    }
+    while (end > first && samples[end - 1] == 0) {
+        --end;
+    }
+    double sum = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return 10 * std::log10(sum / static_cast<double>(end - first) / (32767.0 * 32767.0));
+}
+
+TEST(Effects, AreAllAboutAsLoud) {
+    double quietest = 0;
+    double loudest = -200;
+    for (int i = 0; i < play::cue_count; ++i) {
+        const double db = loudness_db(effect(static_cast<Cue>(i)));
+        quietest = std::min(quietest, db);
+        loudest = std::max(loudest, db);
+    }
+    EXPECT_LE(loudest - quietest, 4.0) << quietest << " to " << loudest << " dB";
+}
+
+// The power spectrum of `samples` from `from` on, Hann-windowed, `n` (a power of 2) long: the
+// power at k * rate / n Hz for k below n / 2.
+std::vector<double> spectrum(const std::vector<std::int16_t>& samples, std::size_t from,
+                             std::size_t n) {
+    const double pi = std::acos(-1.0);
+    std::vector<double> cosine(n);
+    std::vector<double> sine(n);
+    std::vector<double> windowed(n, 0.0);
+    for (std::size_t m = 0; m < n; ++m) {
+        cosine[m] = std::cos(2 * pi * static_cast<double>(m) / static_cast<double>(n));
+        sine[m] = std::sin(2 * pi * static_cast<double>(m) / static_cast<double>(n));
+        if (from + m < samples.size()) {
+            windowed[m] =
+                samples[from + m] * (0.5 - 0.5 * std::cos(2 * pi * static_cast<double>(m) /
+                                                          static_cast<double>(n - 1)));
+        }
+    }
+    std::vector<double> power(n / 2, 0.0);
+    for (std::size_t k = 1; k < n / 2; ++k) {
+        double re = 0;
+        double im = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            re += windowed[j] * cosine[k * j % n];
+            im -= windowed[j] * sine[k * j % n];
+        }
+        power[k] = re * re + im * im;
+    }
+    return power;
+}
+
+// A square or saw voice jumps; sampled as it is, its harmonics above half the rate fold back as
+// tones between its own. Band-limited, little of its power lies away from its harmonics.
+TEST(Effects, SquareAndSawVoicesAreBandLimited) {
+    constexpr int rate = 44100;
+    constexpr std::size_t n = 4096;
+    for (const sound::Wave wave : {sound::Wave::square, sound::Wave::saw}) {
+        for (const double hz : {880.0, 1760.0, 3520.0}) {
+            SCOPED_TRACE(testing::Message()
+                         << (wave == sound::Wave::saw ? "saw " : "square ") << hz << " Hz");
+            const std::vector<double> power = spectrum(
+                sound::synthesize({{wave, 0, 0.5, hz, hz, 0.1, 0.004}}, rate), rate / 20, n);
+            double harmonics = 0;
+            double between = 0;
+            for (std::size_t k = 1; k < n / 2; ++k) {
+                const double f = static_cast<double>(k) * rate / n;
+                const bool near_harmonic = std::abs(f - std::round(f / hz) * hz) < 4.0 * rate / n;
+                (near_harmonic ? harmonics : between) += power[k];
+            }
+            EXPECT_LT(10 * std::log10(between / harmonics), -25.0);
+        }
+    }
+}
+
+// The power-weighted mean frequency of an effect's first tenth of a second.
+double brightness(Cue cue) {
+    constexpr std::size_t n = 4096;
+    const std::vector<double> power = spectrum(effect(cue), 0, n);
+    double sum = 0;
+    double weighted = 0;
+    for (std::size_t k = 1; k < n / 2; ++k) {
+        sum += power[k];
+        weighted += power[k] * static_cast<double>(k) * 44100 / n;
+    }
+    return weighted / sum;
+}
+
+// Each warning sounds with the launch of the rocket before it, and the start's jingle with the
+// first launch: an octave or more apart, each is heard for itself.
+TEST(Effects, ThoseThatSoundTogetherLieOctavesApart) {
+    EXPECT_GE(brightness(Cue::warning), 2 * brightness(Cue::launch));
+    EXPECT_GE(brightness(Cue::start), 2 * brightness(Cue::launch));
 }
 
 TEST(Effects, KeepTheirLengthAtAnotherRate) {

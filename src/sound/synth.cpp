@@ -4,6 +4,24 @@
 #include <cmath>
 
 namespace sound {
+namespace {
+
+// The correction that takes a jump of 2 at phase 0 out of a naive wave, `t` its phase in [0, 1)
+// and `dt` the phase it moves by a sample (polyBLEP): a naive square or saw jumps between two
+// samples, which folds harmonics above half the rate back down as tones of their own.
+double blep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 std::vector<std::int16_t> synthesize(const Recipe& recipe, int rate) {
     double end = 0;
@@ -21,14 +39,18 @@ std::vector<std::int16_t> synthesize(const Recipe& recipe, int rate) {
         for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
             const double u = static_cast<double>(i) / static_cast<double>(count);
             const double hz = note.from_hz + (note.to_hz - note.from_hz) * u;
+            const double dt = std::min(hz / rate, 0.5);
             phase += hz / rate;
+            const double t = phase - std::floor(phase);
             double value = 0;
             switch (note.wave) {
-            case Wave::square:
-                value = phase - std::floor(phase) < 0.5 ? 1.0 : -1.0;
+            case Wave::square: {
+                const double half = t + 0.5 - std::floor(t + 0.5);
+                value = (t < 0.5 ? 1.0 : -1.0) + blep(t, dt) - blep(half, dt);
                 break;
+            }
             case Wave::saw:
-                value = 2 * (phase - std::floor(phase)) - 1;
+                value = 2 * t - 1 - blep(t, dt);
                 break;
             case Wave::noise:
                 while (phase >= 1) {

@@ -23,8 +23,9 @@ struct Note {
 
 using Recipe = std::vector<Note>;
 
-// The effect's samples, mono, `rate` a second. The same recipe always gives the same samples:
-// only additions and multiplications, and noise from a fixed-seed shift register.
+// The effect's samples, mono, `rate` a second. Square and saw voices are band-limited, their
+// jumps smoothed over a sample (polyBLEP). The same recipe always gives the same samples: only
+// arithmetic, and noise from a fixed-seed shift register.
 std::vector<std::int16_t> synthesize(const Recipe& recipe, int rate);
 
 } // namespace sound
