@@ -108,6 +108,20 @@ TEST(ArtTest, TilesAreExactAndLightEnoughForBlackScore) {
     }
 }
 
+// The edge tiles lie side by side: a slab that runs across the tile's right edge goes on at its
+// left, its highlight with it, so that every slab of both courses shows the same highlight.
+TEST(ArtTest, EdgeSlabsKeepTheirHighlightAcrossTheTileSeam) {
+    const Image im = load("edge_pavement");
+    const std::uint32_t highlight = im.px[static_cast<std::size_t>(1 * im.w + 1)];
+    for (const int course_top : {0, 25}) {
+        SCOPED_TRACE(course_top);
+        int lit = 0;
+        for (int x = 0; x < im.w; ++x)
+            lit += im.px[static_cast<std::size_t>((course_top + 1) * im.w + x)] == highlight;
+        EXPECT_EQ(lit, 2 * 47);
+    }
+}
+
 TEST(ArtTest, PosesShareOneSizeAndAllDiffer) {
     std::vector<Image> images;
     for (const char* name : poses)

@@ -14,6 +14,13 @@ constexpr int tile_h = 50;
 
 Canvas edge_tile() {
     Canvas c(tile_w, tile_h, pal::stone);
+    // What runs across the tile's right edge goes on at its left, as the tiles lie side by side.
+    const auto wrapped = [&](int x, int y, int w, int h, Rgb colour) {
+        x %= tile_w;
+        c.fill_rect(x, y, std::min(w, tile_w - x), h, colour);
+        if (x + w > tile_w)
+            c.fill_rect(0, y, x + w - tile_w, h, colour);
+    };
     // Offset slabs, two courses per tile, so a row of tiles shows no seam at the tile joins.
     for (int course = 0; course < 2; ++course) {
         const int y0 = course * 25;
@@ -21,9 +28,9 @@ Canvas edge_tile() {
         c.fill_rect(0, y0, tile_w, 1, pal::stone_dark);
         c.fill_rect(0, y0 + 23, tile_w, 2, pal::stone_dark);
         for (int x = shift; x < tile_w + shift; x += 50) {
-            c.fill_rect(x % tile_w, y0, 1, 25, pal::stone_dark);
-            c.fill_rect((x + 48) % tile_w, y0, 2, 25, pal::stone_dark);
-            c.fill_rect((x + 1) % tile_w, y0 + 1, 47, 1, pal::white);
+            wrapped(x, y0, 1, 25, pal::stone_dark);
+            wrapped(x + 48, y0, 2, 25, pal::stone_dark);
+            wrapped(x + 1, y0 + 1, 47, 1, pal::white);
         }
     }
     return c;
