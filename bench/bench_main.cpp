@@ -6,6 +6,8 @@
 
 #include "gfx/mask.h"
 #include "gfx/rect.h"
+#include "gfx/scaled_view.h"
+#include "gfx/sdl_handles.h"
 #include "play/effects.h"
 #include "sound/device.h"
 #include "sound/mixer.h"
@@ -23,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +63,36 @@ void window_floor(benchmark::State& state, Session& session) {
     for (auto _ : state) {
         std::memset(pixels.data(), 0xff, pixels.size());
         benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The game's whole picture scaled into a window of w x h (`scale`), or that window's shown part
+// written once with memset, the cost of its memory alone (`!scale`).
+void scaled_picture(benchmark::State& state, int w, int h, bool scale) {
+    const gfx::Surface_ptr picture(
+        SDL_CreateRGBSurfaceWithFormat(0, 1000, 600, 32, SDL_PIXELFORMAT_RGB888));
+    for (int y = 0; y < 600; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(picture->pixels) +
+                                                     y * picture->pitch);
+        for (int x = 0; x < 1000; ++x) {
+            row[x] = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
+        }
+    }
+    const gfx::Scaled_view view(1000, 600, w, h);
+    const SDL_Rect& shown = view.shown();
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(w) * h);
+    char* to = reinterpret_cast<char*>(window.data() + shown.y * w + shown.x);
+    for (auto _ : state) {
+        if (scale) {
+            view.scale(*picture, shown, to, static_cast<std::ptrdiff_t>(w) * 4);
+        } else {
+            for (int y = 0; y < shown.h; ++y) {
+                std::memset(to + static_cast<std::ptrdiff_t>(y) * w * 4, 0xff,
+                            static_cast<std::size_t>(shown.w) * 4);
+            }
+        }
+        benchmark::DoNotOptimize(window.data());
         benchmark::ClobberMemory();
     }
 }
@@ -226,6 +259,13 @@ void register_benchmarks(Session& session, const Overlap_cases& cases) {
     }
     benchmark::RegisterBenchmark("BM_PlayFrameLiteral", play_frame_literal, std::ref(session));
     benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session));
+    for (const auto& [w, h] :
+         {std::pair{2000, 1200}, std::pair{3000, 1800}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        benchmark::RegisterBenchmark(("BM_Scale/" + size).c_str(), scaled_picture, w, h, true);
+        benchmark::RegisterBenchmark(("BM_ScaleFloor/" + size).c_str(), scaled_picture, w, h,
+                                     false);
+    }
     for (Kind kind : bench::kinds) {
         benchmark::RegisterBenchmark(
             (std::string("BM_WaveChange/") + obstacles::name_of(kind)).c_str(), wave_change,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,58 @@ TEST(Scaled_view, a_frame_scaled_in_parts_equals_the_frame_scaled_whole) {
             wrong += whole.pixels[i] != parts.pixels[i];
         }
         EXPECT_EQ(wrong, 0U) << w << " x " << h;
+    }
+}
+
+// Whatever part is scaled, at whatever factor and in either pixel size the game meets, each window
+// pixel is the picture pixel under its centre.
+TEST(Scaled_view, every_window_pixel_shows_the_picture_pixel_under_its_centre) {
+    std::mt19937 random(5);
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565}) {
+        const gfx::Surface_ptr frame(
+            SDL_CreateRGBSurfaceWithFormat(0, 1000, 600, SDL_BITSPERPIXEL(format), format));
+        const int bytes = frame->format->BytesPerPixel;
+        for (int y = 0; y < 600; ++y) {
+            auto* row = static_cast<std::uint8_t*>(frame->pixels) + y * frame->pitch;
+            for (int i = 0; i < 1000 * bytes; ++i) {
+                row[i] = static_cast<std::uint8_t>(random());
+            }
+        }
+        for (const auto& [w, h] :
+             {std::pair{1000, 600}, std::pair{2000, 1200}, std::pair{3000, 1800},
+              std::pair{1800, 1080}, std::pair{1366, 768}, std::pair{700, 420}}) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, " << w << " x " << h);
+            const gfx::Scaled_view view(1000, 600, w, h);
+            const SDL_Rect shown = view.shown();
+            std::vector<SDL_Rect> parts{shown};
+            for (int i = 0; i < 30; ++i) {
+                const int pw = 1 + static_cast<int>(random() % 300);
+                const int ph = 1 + static_cast<int>(random() % 100);
+                parts.push_back(
+                    view.window_rect({static_cast<int>(random() % (1000 - pw + 1)),
+                                      static_cast<int>(random() % (600 - ph + 1)), pw, ph}));
+            }
+            std::vector<std::uint8_t> window(static_cast<std::size_t>(w) * h * bytes, 0);
+            std::size_t wrong = 0;
+            for (const SDL_Rect& r : parts) {
+                const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(w) * bytes;
+                view.scale(*frame, r,
+                           reinterpret_cast<char*>(window.data()) + r.y * pitch + r.x * bytes,
+                           pitch);
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    const int from_y = (2 * (y - shown.y) + 1) * 600 / (2 * shown.h);
+                    for (int x = r.x; x < r.x + r.w; ++x) {
+                        const int from_x = (2 * (x - shown.x) + 1) * 1000 / (2 * shown.w);
+                        wrong += std::memcmp(window.data() +
+                                                 (static_cast<std::size_t>(y) * w + x) * bytes,
+                                             static_cast<const std::uint8_t*>(frame->pixels) +
+                                                 from_y * frame->pitch + from_x * bytes,
+                                             static_cast<std::size_t>(bytes)) != 0;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0U);
+        }
     }
 }
 

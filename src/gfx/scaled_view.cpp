@@ -51,6 +51,7 @@ Scaled_view::Scaled_view(int picture_w, int picture_h, int window_w, int window_
     shown_ = {(window_w_ - w) / 2, (window_h_ - h) / 2, w, h};
     from_x_ = lookup(picture_w, w);
     from_y_ = lookup(picture_h, h);
+    factor_ = w % picture_w == 0 ? w / picture_w : 0;
 }
 
 SDL_Rect Scaled_view::window_rect(const SDL_Rect& part) const {
@@ -77,6 +78,45 @@ void look_up(const char* source, const int* columns, int count, char* to) {
     }
 }
 
+// A row widened `K` times, `count` window columns from window column `left` of the picture's
+// row: each picture pixel read once and written K times, with no table, as the compiler can
+// write whole registers of them at once.
+template <typename Pixel, int K> void widen(const char* source, int left, int count, char* to) {
+    const auto* in = reinterpret_cast<const Pixel*>(source) + left / K;
+    auto* out = reinterpret_cast<Pixel*>(to);
+    int x = 0;
+    // The rest of a block the part begins inside.
+    for (int i = left % K; i != 0 && i < K && x < count; ++i) {
+        out[x++] = *in;
+    }
+    in += left % K != 0;
+    const int blocks = (count - x) / K;
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < K; ++i) {
+            out[x + b * K + i] = in[b];
+        }
+    }
+    x += blocks * K;
+    in += blocks;
+    while (x < count) {
+        out[x++] = *in;
+    }
+}
+
+template <typename Pixel>
+void scale_row(int factor, const char* source, const int* columns, int left, int count, char* to) {
+    switch (factor) {
+    case 2:
+        return widen<Pixel, 2>(source, left, count, to);
+    case 3:
+        return widen<Pixel, 3>(source, left, count, to);
+    case 4:
+        return widen<Pixel, 4>(source, left, count, to);
+    default:
+        return look_up<Pixel>(source, columns, count, to);
+    }
+}
+
 } // namespace
 
 void Scaled_view::scale(const SDL_Surface& picture, const SDL_Rect& rect, char* to,
@@ -100,9 +140,9 @@ void Scaled_view::scale(const SDL_Surface& picture, const SDL_Rect& rect, char* 
         if (same_width) {
             std::memcpy(to, source + static_cast<std::ptrdiff_t>(left) * bytes, row_bytes);
         } else if (bytes == 4) {
-            look_up<std::uint32_t>(source, columns, rect.w, to);
+            scale_row<std::uint32_t>(factor_, source, columns, left, rect.w, to);
         } else if (bytes == 2) {
-            look_up<std::uint16_t>(source, columns, rect.w, to);
+            scale_row<std::uint16_t>(factor_, source, columns, left, rect.w, to);
         } else {
             for (int x = 0; x < rect.w; ++x) {
                 std::memcpy(to + x * bytes, source + columns[x] * bytes, bytes);

@@ -55,6 +55,8 @@ private:
     // For each column and row of shown(), the picture's column and row it shows.
     std::vector<int> from_x_;
     std::vector<int> from_y_;
+    // The whole factor the picture is shown at, if it is one; otherwise 0.
+    int factor_ = 0;
 };
 
 } // namespace gfx
