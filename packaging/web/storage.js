@@ -15,17 +15,18 @@ Module.preRun.push(function () {
     console.warn('updraft: the browser refuses storage (' + error + '), ' +
                  'so the best score will not be saved');
   }
+  // Resolves to whether the storage now holds what the tab holds.
   function sync(populate) {
     return new Promise(function (done) {
       if (!mount) {
-        done();
+        done(false);
         return;
       }
       IDBFS.syncfs(mount, populate, function (error) {
         if (error) {
           console.warn('updraft: the browser\'s storage failed (' + error + ')');
         }
-        done();
+        done(!error);
       });
     });
   }
@@ -48,12 +49,14 @@ Module.preRun.push(function () {
       await sync(true);
       return held ? 1 : 0;
     },
+    // Resolves to 1 when what the game wrote is kept, 0 when it lasts only the page's life.
     giveBack: async function () {
-      await sync(false);
+      var kept = await sync(false);
       if (release) {
         release();
         release = null;
       }
+      return kept ? 1 : 0;
     },
   };
   FS.mkdirTree(dir);

@@ -53,10 +53,14 @@ public:
 
     // Whether this game holds it: then no other game that takes it is saving.
     bool held() const { return held_; }
+    // Lets it go, saying whether what was written under it is kept: empty if it is, otherwise
+    // why not (the web page's storage refused it).
+    std::string release();
 
 private:
     std::intptr_t handle_;
     bool held_ = false;
+    bool released_ = false;
 };
 
 // The running game's process id, and whether a process of that id may still run: false only when

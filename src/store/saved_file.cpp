@@ -103,7 +103,7 @@ std::string save_file(const std::filesystem::path& path, std::size_t limit, std:
     if (error)
         return could_not_save(what, error.message());
     const std::string none_there = "; no " + std::string(what) + " will be saved there";
-    const os::Save_lock lock(target);
+    os::Save_lock lock(target);
     const Found_file now = os::read_regular_file(target, limit);
     switch (now.kind) {
     case Found_file::missing:
@@ -128,6 +128,8 @@ std::string save_file(const std::filesystem::path& path, std::size_t limit, std:
     error = os::replace_file(target, temporary, *text, now);
     if (error)
         return could_not_save(what, error.message());
+    if (const std::string lost = lock.release(); !lost.empty())
+        return could_not_save(what, lost);
     return {};
 }
 

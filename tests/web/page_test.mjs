@@ -751,7 +751,12 @@ test('an upright phone is told to turn; sideways, the picture fills the screen',
   await page.close();
 });
 
-test('where the browser refuses storage, the game plays on and says so once', async (t) => {
+// Rows of the game-over screen between "Best score: N" and "Z to restart", where a best that
+// was not saved says so.
+const notSavedRows = [[445, 478]];
+
+test('where the browser refuses storage, the game plays on, says so once, and says at a new ' +
+     'best that it was not saved', async (t) => {
   const cases = [
     { name: 'no IndexedDB at all',
       refuse: () => Object.defineProperty(window, 'indexedDB', { value: undefined }) },
@@ -768,10 +773,24 @@ test('where the browser refuses storage, the game plays on and says so once', as
       const page = await newPage((p) => p.evaluateOnNewDocument(c.refuse));
       await page.goto(url);
       await waitForCanvas(page, 'title screen', onTitle, 15000);
-      await playOneGame(page);
+      // A game that scores nothing makes no new best; until one does, Z and SPACE again.
+      let said = false;
+      for (let game = 0; game < 6 && !said; ++game) {
+        if (game > 0) {
+          await page.keyboard.down('z');
+          await waitForCanvas(page, 'title screen after Z', onTitle);
+          await page.keyboard.up('z');
+        }
+        const over = await playOneGame(page);
+        said = differences(over, desktopFrame('game-over', 0, 0), notSavedRows) !== '';
+      }
+      assert.ok(said, 'no game-over screen said "best not saved"');
       const refusals = consoleLines.filter((line) => line.includes('will not be saved'));
       assert.equal(refusals.length, 1, consoleLines.join('\n'));
-      assert.deepEqual(consoleLines.filter((line) => line.startsWith('error')), []);
+      const errors = consoleLines.filter((line) => line.startsWith('error'));
+      assert.ok(errors.length >= 1 && errors.every((line) => line.includes(
+        'could not save the best score (the browser\'s storage did not keep it)')),
+      consoleLines.join('\n'));
       await page.close();
     });
   }

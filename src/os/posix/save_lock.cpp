@@ -29,9 +29,15 @@ Save_lock::Save_lock(const std::filesystem::path& file)
     }
 }
 
-Save_lock::~Save_lock() {
-    if (handle_ >= 0)
+std::string Save_lock::release() {
+    if (!released_ && handle_ >= 0)
         ::close(static_cast<int>(handle_));
+    released_ = true;
+    return {};
+}
+
+Save_lock::~Save_lock() {
+    release();
 }
 
 } // namespace os

@@ -9,15 +9,22 @@ namespace os {
 namespace {
 
 EM_ASYNC_JS(int, take_storage, (), { return await Module.updraftStorage.take(); });
-EM_ASYNC_JS(void, give_back_storage, (), { await Module.updraftStorage.giveBack(); });
+EM_ASYNC_JS(int, give_back_storage, (), { return await Module.updraftStorage.giveBack(); });
 
 } // namespace
 
 // The handle is whether this tab holds the browser's lock.
 Save_lock::Save_lock(const std::filesystem::path&) : handle_(take_storage()), held_(handle_ != 0) {}
 
+std::string Save_lock::release() {
+    if (released_)
+        return {};
+    released_ = true;
+    return give_back_storage() ? std::string() : "the browser's storage did not keep it";
+}
+
 Save_lock::~Save_lock() {
-    give_back_storage();
+    release();
 }
 
 } // namespace os

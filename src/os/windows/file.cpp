@@ -188,13 +188,19 @@ Save_lock::Save_lock(const std::filesystem::path& file) : handle_(0) {
     held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
-Save_lock::~Save_lock() {
+std::string Save_lock::release() {
     HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
-    if (mutex == nullptr)
-        return;
+    if (released_ || mutex == nullptr)
+        return {};
+    released_ = true;
     if (held_)
         ReleaseMutex(mutex);
     CloseHandle(mutex);
+    return {};
+}
+
+Save_lock::~Save_lock() {
+    release();
 }
 
 std::uint64_t process_id() {
