@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built game in a real X11 window that the player leaves mid-game: the keyboard focus goes to
 # another window for 5 s, then the game's window is hidden for a while. Meanwhile the game stands
-# still, paused, score and character's height as they were; back, it stays so until a key goes
-# on, SPACE the first time, P the second, and then ends by itself. It prints the game's CPU use
+# still, paused, score and character's height as they were; back, it stays so until SPACE goes
+# on, and then ends by itself. It prints the game's CPU use
 # while the focus was away.
 #
 # usage: left_window.sh GAME WM_CLOSE SHOTS_DIR
@@ -72,7 +72,8 @@ sleep 1
 xdotool windowmap --sync "$window"
 timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the shown window the focus"
 sleep 0.5
-xdotool key p
+# SPACE, which goes on where the game paused and only rises a moment where it did not.
+xdotool key space
 wait_for 30 "the game to end by itself" game_over
 wait_for 10 "the game-over screen" game_over_shown
 echo "e2e: the game ended by itself with a score of $(cat "$best_file")"
