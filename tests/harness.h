@@ -59,6 +59,8 @@ public:
     int take_sound_presses() override { return std::exchange(sound_presses, 0); }
     int take_pause_presses() override { return std::exchange(pause_presses, 0); }
     int take_go_on_presses() override { return std::exchange(go_on_presses, 0); }
+    int take_replay_presses() override { return std::exchange(replay_presses, 0); }
+    int take_key_presses() override { return std::exchange(key_presses, 0); }
     bool sound_works() override { return !no_sound_device; }
 
     // Drawn on by the screen loop; the session's window surface unless set.
@@ -80,6 +82,8 @@ public:
     int sound_presses = 0;
     int pause_presses = 0;
     int go_on_presses = 0;
+    int replay_presses = 0;
+    int key_presses = 0;
     bool no_sound_device = false;
     // The player has left the window.
     bool left = false;

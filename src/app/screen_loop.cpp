@@ -6,10 +6,54 @@
 #include "screens/game_over.h"
 #include "screens/main_menu.h"
 
+#include "store/best_score.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 
 namespace app {
+
+Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
+                    const store::Run& run, bool paced) {
+    obstacles::Random random(run.seed);
+    play::Game game(platform, assets, random);
+    game.follow(run);
+    std::uint64_t due = platform.ticks();
+    for (std::size_t i = 0; i < run.frames.size() && !game.change_window; ++i) {
+        game.update(platform.surface(), run.frames[i].step);
+        // As long as the frame after it took when it was played, with the pause between them.
+        if (paced && i + 1 < run.frames.size()) {
+            due += run.frames[i + 1].step + 2;
+            const std::uint64_t now = platform.ticks();
+            if (due > now) {
+                platform.pause(static_cast<std::uint32_t>(due - now));
+            }
+        }
+        if (platform.done_with_game()) {
+            return {Replayed::quit, game.counter.value};
+        }
+        platform.take_pause_presses();
+        platform.take_go_on_presses();
+        platform.take_replay_presses();
+        if (const int presses = platform.take_sound_presses(); presses % 2 == 1) {
+            platform.set_sound_on(!platform.sound_on(), true);
+        }
+        if (platform.take_key_presses() > 0) {
+            return {Replayed::stopped, game.counter.value};
+        }
+        // A window left holds the replay where it is, as it holds a game.
+        while (platform.window_left()) {
+            platform.wait_for_events(100);
+            if (platform.done_with_game()) {
+                return {Replayed::quit, game.counter.value};
+            }
+            platform.present(gfx::Damage::none());
+            due = platform.ticks();
+        }
+    }
+    return {Replayed::finished, game.counter.value};
+}
 
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch,
@@ -25,10 +69,13 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     // Presses of the keys that pause and go on, in the events taken last.
     int pause_presses = 0;
     int go_on_presses = 0;
+    int replay_presses = 0;
     const auto take_events = [&] {
         const bool quit = platform.done_with_game();
         pause_presses = platform.take_pause_presses();
         go_on_presses = platform.take_go_on_presses();
+        replay_presses = platform.take_replay_presses();
+        platform.take_key_presses();
         if (const int presses = platform.take_sound_presses(); presses > 0) {
             const bool on = platform.sound_on() != (presses % 2 == 1);
             platform.set_sound_on(on, true);
@@ -71,20 +118,40 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     // Each screen is gone before the next is made, and with it the text it drew: a screen's
     // lines are the largest images the game makes.
     while (!done) {
+        bool replay_asked = false;
         {
             screens::Main_menu menu(platform, assets);
-            while (!menu.change_window && !done) {
+            while (!menu.change_window && !done && !replay_asked) {
                 menu.update(platform.surface(), clock, constants);
                 done = take_events();
+                replay_asked = replay_presses > 0 && !menu.change_window;
             }
         }
         ended();
         if (done) {
             break;
         }
+        if (replay_asked) {
+            // Only the run that set the best score kept beside it: another game, or a hand,
+            // may have changed either file since.
+            std::string why;
+            const std::filesystem::path file = store::best_run_beside(best_score_file);
+            const std::optional<store::Run> best_run = store::read_run(file, why);
+            if (!why.empty()) {
+                std::cerr << "updraft: " << file.string() << ": " << why << '\n';
+            }
+            if (best_run && best_run->score == store::Best_score(best_score_file).value) {
+                done = replay_run(platform, assets, *best_run, true).end == Replayed::quit;
+            }
+            continue;
+        }
         obstacles::Counter score;
+        store::Run run;
+        run.version = UPDRAFT_VERSION;
+        run.seed = random.next_seed();
         {
-            play::Game game(platform, assets, random);
+            obstacles::Random game_random(run.seed);
+            play::Game game(platform, assets, game_random);
             while (!game.change_window && !done) {
                 if (watch) {
                     watch(game);
@@ -99,12 +166,14 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                 }
             }
             score = game.counter;
+            run.score = score.value;
+            run.frames = std::move(game.frames);
         }
         ended();
         if (done) {
             break;
         }
-        screens::GameOver game_over(platform, assets, score, best_score_file);
+        screens::GameOver game_over(platform, assets, score, best_score_file, &run);
         while (!game_over.change_window && !done) {
             game_over.update(platform.surface(), clock, constants);
             done = take_events();

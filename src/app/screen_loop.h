@@ -3,6 +3,8 @@
 #include "obstacles/assets.h"
 #include "obstacles/random.h"
 #include "play/platform.h"
+#include "store/run.h"
+
 #include <filesystem>
 
 #include <SDL.h>
@@ -24,9 +26,23 @@ using Sound_keeper = std::function<void(bool on)>;
 // take a while.
 using Screen_ended = std::function<void()>;
 
+// How a replay ended, and the score it came to.
+struct Replayed {
+    enum End { finished, stopped, quit } end;
+    int score;
+};
+
+// Plays `run` again, frame for frame as it was played: its waves from its seed, each frame's
+// step and keys from its frames, the same pictures and sounds, with a mark saying it is a replay.
+// Paced as the run was played, unless not `paced`: then as fast as frames come. A press of any key
+// but M, F11 and Alt+Enter stops it; closing the window quits.
+Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
+                    const store::Run& run, bool paced);
+
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window. Every frame is drawn on the platform's surface of the moment. The
-// game-over screen keeps the best score in `best_score_file`. M switches sound on any screen.
+// game-over screen keeps the best score in `best_score_file`, and the run that set it beside it;
+// R on the title plays that run again. M switches sound on any screen.
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {},
                  const std::filesystem::path& best_score_file = "best_score.txt",

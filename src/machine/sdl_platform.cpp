@@ -140,11 +140,30 @@ play::Held_keys Sdl_platform::check_input() {
     return presses_.sample();
 }
 
+// The presses that do something of their own beside the held keys: a replay asked for on the
+// title, and what ends it.
+void Sdl_platform::count_press(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const SDL_Keysym& key = event.key.keysym;
+        const bool window_key =
+            key.sym == SDLK_F11 ||
+            ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+        const bool modifier =
+            key.scancode >= SDL_SCANCODE_LCTRL && key.scancode <= SDL_SCANCODE_RGUI;
+        replay_presses_ += is_letter(key, SDLK_r, SDL_SCANCODE_R);
+        key_presses_ += !window_key && !modifier && !is_letter(key, SDLK_m, SDL_SCANCODE_M);
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        replay_presses_ += event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK;
+        ++key_presses_;
+    }
+}
+
 bool Sdl_platform::done_with_game() {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         take_input(event);
+        count_press(event);
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
@@ -368,6 +387,14 @@ int Sdl_platform::take_pause_presses() {
 
 int Sdl_platform::take_go_on_presses() {
     return std::exchange(go_on_presses_, 0);
+}
+
+int Sdl_platform::take_replay_presses() {
+    return std::exchange(replay_presses_, 0);
+}
+
+int Sdl_platform::take_key_presses() {
+    return std::exchange(key_presses_, 0);
 }
 
 void Sdl_platform::sound(play::Cue cue) {

@@ -48,6 +48,8 @@ public:
     int take_sound_presses() override;
     int take_pause_presses() override;
     int take_go_on_presses() override;
+    int take_replay_presses() override;
+    int take_key_presses() override;
     bool sound_works() override { return sound_ != nullptr; }
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
@@ -69,6 +71,7 @@ private:
     void make_picture(const SDL_PixelFormat& format);
     void keep_last_frame();
     void take_input(const SDL_Event& event);
+    void count_press(const SDL_Event& event);
     using Pads = std::vector<std::unique_ptr<SDL_GameController, Pad_closer>>;
     // The open pad SDL knows by `id`, if any.
     Pads::iterator pad_of(SDL_JoystickID id);
@@ -80,6 +83,8 @@ private:
     int sound_presses_ = 0;
     int pause_presses_ = 0;
     int go_on_presses_ = 0;
+    int replay_presses_ = 0;
+    int key_presses_ = 0;
     Presses presses_;
     Pads pads_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the

@@ -18,6 +18,8 @@ public:
     double uniform(double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(engine_);
     }
+    // A seed for a source of its own, as each game has one, so that a game can be played again.
+    std::uint64_t next_seed() { return engine_(); }
     // One of a few values, each as likely.
     int pick(std::initializer_list<int> values) {
         return *(values.begin() + between(0, static_cast<int>(values.size()) - 1));

@@ -15,7 +15,12 @@ Game::Game(Platform& platform, const obstacles::Assets& assets, obstacles::Rando
       background_(assets.edge_pavement, assets.main_pavement) {}
 
 void Game::update(SDL_Surface* screen, int time_loop) {
-    if (platform_.check_input().space && !player.dead) {
+    bool space = platform_.check_input().space;
+    if (script_) {
+        space = frames.size() < script_->frames.size() && script_->frames[frames.size()].space;
+    }
+    frames.push_back({static_cast<std::uint16_t>(time_loop), space});
+    if (space && !player.dead) {
         player.up = 1;
     }
     platform_.pause(1);
@@ -87,6 +92,9 @@ void Game::cue_changes() {
 void Game::display(SDL_Surface* screen, int time) {
     const gfx::Canvas canvas = damage_.begin(screen);
     draw_world(canvas, time, false);
+    if (script_) {
+        replay_mark_.draw(canvas, assets_.small_font, "replay", 12, 12);
+    }
     draw_sound_mark(canvas, platform_, assets_, constants);
     damage_.finish(screen->w, screen->h);
     platform_.present(damage_);

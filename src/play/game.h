@@ -9,6 +9,7 @@
 #include "obstacles/random.h"
 #include "play/character.h"
 #include "play/platform.h"
+#include "store/run.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,13 @@ public:
     void display_paused(SDL_Surface* screen, const std::string& go_on);
     void check_collisions(int time);
 
+    // Takes the keys of each frame from `run`, frame for frame, instead of the platform's, and
+    // says on the picture that this is a replay; the steps are the caller's to give.
+    void follow(const store::Run& run) { script_ = &run; }
+
     bool change_window = false;
+    // The frames played so far, their steps and keys.
+    std::vector<store::Run_frame> frames;
     Constants constants;
     Character player;
     std::unique_ptr<obstacles::Mode> mode;
@@ -66,6 +73,8 @@ private:
     obstacles::Random& random_;
     gfx::Background background_;
     gfx::Text_line score_;
+    const store::Run* script_ = nullptr;
+    gfx::Text_line replay_mark_;
     gfx::Text_line paused_;
     gfx::Text_line go_on_;
     gfx::Surface_ptr card_;

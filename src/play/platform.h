@@ -56,6 +56,11 @@ public:
     // Likewise, presses of SPACE or of a pad's other buttons, which also go on with a game that
     // was paused by leaving its window.
     virtual int take_go_on_presses() = 0;
+    // Likewise, presses of R or of a pad's Back, which on the title play the best run again.
+    virtual int take_replay_presses() = 0;
+    // Likewise, presses of any key but M, F11, Alt+Enter and the modifiers, and of any pad
+    // button: what ends a replay.
+    virtual int take_key_presses() = 0;
 
     // Whether there is a sound device to play on.
     virtual bool sound_works() { return true; }

@@ -1,12 +1,16 @@
 #include "screens/game_over.h"
 
+#include <iostream>
 #include <string>
 
 namespace screens {
 
 GameOver::GameOver(play::Platform& platform, const obstacles::Assets& assets,
-                   const obstacles::Counter& counter, const std::filesystem::path& best_score_file)
-    : Still_screen(platform, assets), counter(counter), best_score(best_score_file) {}
+                   const obstacles::Counter& counter, const std::filesystem::path& best_score_file,
+                   const store::Run* run)
+    : Still_screen(platform, assets), counter(counter),
+      best_run_file_(store::best_run_beside(best_score_file)), run_(run),
+      best_score(best_score_file) {}
 
 void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
     // Before drawing, so that a new best shows on both lines from the first frame; afterwards the
@@ -15,6 +19,12 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
     // that the two sound together.
     if (counter.value > best_score.value) {
         saved_ = best_score.update(counter.value);
+        if (saved_ == store::Saved::ours && run_) {
+            if (const std::string problem = store::save_run(best_run_file_, *run_);
+                !problem.empty()) {
+                std::cerr << "updraft: " << best_run_file_.string() << ": " << problem << '\n';
+            }
+        }
     }
     if (!cued_) {
         platform_.cue(play::Cue::game_over);

@@ -7,6 +7,7 @@
 #include "play/platform.h"
 #include "screens/still_screen.h"
 #include "store/best_score.h"
+#include "store/run.h"
 
 #include <array>
 #include <optional>
@@ -16,10 +17,12 @@ namespace screens {
 // Shows the score and the best score, records a new best, and waits for Z.
 class GameOver final : public Still_screen {
 public:
-    // Reads the best score file as its last step.
+    // Reads the best score file as its last step. `run`, if any, is the game played, kept beside
+    // the best score when it sets a new one.
     GameOver(play::Platform& platform, const obstacles::Assets& assets,
              const obstacles::Counter& counter,
-             const std::filesystem::path& best_score_file = "best_score.txt");
+             const std::filesystem::path& best_score_file = "best_score.txt",
+             const store::Run* run = nullptr);
 
     void update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants);
 
@@ -33,6 +36,8 @@ private:
     // Under the best score, when a new best could not be saved.
     gfx::Text_line not_saved_;
     bool cued_ = false;
+    std::filesystem::path best_run_file_;
+    const store::Run* run_;
     std::optional<store::Saved> saved_;
 
 public:

@@ -74,6 +74,10 @@ close_game
 [ ! -s "$work/game/stderr" ] || fail "the game wrote to stderr: $(cat "$work/game/stderr")"
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
 left=$(cd "$work" && find game data -mindepth 1 | sort | tr '\n' ' ')
-[ "$left" = "data/updraft data/updraft/best_score.txt game/assets game/assets/rocket.bmp game/stderr " ] ||
-    fail "the game left other files than its best score: $left"
+[ "$left" = "data/updraft data/updraft/best_run.txt data/updraft/best_score.txt game/assets game/assets/rocket.bmp game/stderr " ] ||
+    fail "the game left other files than its best score and its run: $left"
+# The run that set it, kept beside it.
+run_file=$work/data/updraft/best_run.txt
+[ "$(head -n 1 "$run_file")" = "updraft run 1" ] && grep -qx "score $best" "$run_file" ||
+    fail "best_run.txt is not the run that scored $best: $(head -n 4 "$run_file")"
 echo "e2e: ok; screenshots in $shots"

@@ -1,0 +1,124 @@
+#include "app/screen_loop.h"
+#include "autopilot.h"
+#include "harness.h"
+#include "store/run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using autopilot::Autoplay;
+using play::Cue;
+
+// The picture but for the corner where a replay says it is one.
+std::vector<std::uint8_t> without_mark(std::vector<std::uint8_t> pixels, SDL_Surface* screen) {
+    const int bytes = screen->format->BytesPerPixel;
+    for (int y = 0; y < 45; ++y) {
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * screen->w * bytes,
+                    120 * bytes, std::uint8_t{0});
+    }
+    return pixels;
+}
+
+// The cues of the first game's play: after the title's, up to its game over.
+std::vector<Cue> play_cues(const std::vector<harness::Scripted_platform::Heard>& heard) {
+    std::vector<Cue> cues;
+    for (const auto& h : heard) {
+        if (h.cue == Cue::game_over) {
+            break;
+        }
+        if (h.cue != Cue::start) {
+            cues.push_back(h.cue);
+        }
+    }
+    return cues;
+}
+
+// A game that sets a new best is kept beside it, and played again from that file it comes to the
+// same score, the same last picture and the same sounds, whatever its steps were, frame by frame.
+TEST(Replay, a_kept_run_plays_again_to_the_same_score_picture_and_sounds) {
+    for (const std::uint64_t seed : {4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        harness::In_scratch_dir inside;
+        obstacles::Random random(seed);
+        Autoplay play(10);
+        // Steps as uneven as real frames: from 3 to 17 ms.
+        int presents = 0;
+        play.platform.on_present = [&](const gfx::Damage&) {
+            play.platform.present_cost = static_cast<std::uint64_t>(2 + (presents++ * 7) % 15);
+        };
+        play.give_up_after = [&](int) { return static_cast<int>(seed); };
+        play.stop = [](const std::vector<autopilot::Game_record>&) { return true; };
+        std::vector<std::uint8_t> last;
+        std::size_t frames_played = 0;
+        // The game's last frame; the stop comes after a frame of the next game.
+        play.after_frame = [&](const play::Game& game) {
+            if (last.empty() && game.change_window) {
+                last = harness::snapshot(harness::screen());
+                frames_played = game.frames.size();
+            }
+        };
+        play.run(harness::screen(), harness::assets(), random);
+        ASSERT_EQ(play.games.size(), 1u);
+        const int score = play.games[0].score;
+        ASSERT_GT(score, 0);
+
+        std::string why;
+        const std::optional<store::Run> run = store::read_run("best_run.txt", why);
+        ASSERT_TRUE(run) << why;
+        EXPECT_EQ(run->score, score);
+        EXPECT_EQ(run->frames.size(), frames_played);
+        EXPECT_EQ(run->version, UPDRAFT_VERSION);
+        harness::Scripted_platform again;
+        again.screen = harness::screen();
+        const app::Replayed replayed = app::replay_run(again, harness::assets(), *run, false);
+        EXPECT_EQ(replayed.end, app::Replayed::finished);
+        EXPECT_EQ(replayed.score, score);
+        EXPECT_TRUE(without_mark(harness::snapshot(harness::screen()), harness::screen()) ==
+                    without_mark(last, harness::screen()))
+            << "the last frame differs";
+        EXPECT_EQ(play_cues(again.heard).size(), play_cues(play.platform.heard).size());
+        EXPECT_EQ(play_cues(again.heard), play_cues(play.platform.heard));
+        EXPECT_TRUE(again.waits.empty() && again.pauses.size() == run->frames.size())
+            << "not as fast as frames come";
+    }
+}
+
+// Any key ends a replay but M, which switches the sound as anywhere; closing the window quits.
+TEST(Replay, a_key_stops_it_and_a_close_quits) {
+    store::Run run;
+    run.seed = 1;
+    run.frames.assign(400, {10, false});
+    const struct {
+        const char* name;
+        int key_at, sound_at, quit_at;
+        app::Replayed::End end;
+    } cases[] = {
+        {"a key", 30, 0, 0, app::Replayed::stopped},
+        {"M alone", 0, 30, 0, app::Replayed::finished},
+        {"a close", 0, 0, 30, app::Replayed::quit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Scripted_platform platform;
+        platform.on_drain = [&](int drain) {
+            platform.key_presses = drain == c.key_at;
+            platform.sound_presses = drain == c.sound_at;
+            platform.quit = drain == c.quit_at;
+        };
+        const app::Replayed replayed = app::replay_run(platform, harness::assets(), run, true);
+        EXPECT_EQ(replayed.end, c.end);
+        if (c.end != app::Replayed::finished) {
+            EXPECT_EQ(platform.drains, 30);
+        }
+        EXPECT_EQ(platform.switches, c.sound_at ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+}
+
+} // namespace
