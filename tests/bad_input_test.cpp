@@ -1,11 +1,14 @@
+#include "app/screen_loop.h"
 #include "autopilot.h"
 #include "harness.h"
 #include "obstacles/assets.h"
+#include "store/run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,7 +364,8 @@ TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
     const harness::Run_result help = harness::run_game_with(game, {"--help"});
     EXPECT_EQ(help.exit_status, 0) << help.err;
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version | --replay FILE]\n", 0), 0u)
+        << help.out;
     // The file in the player's data directory, which run_game sets to a scratch data-home/.
     for (const char* part :
          {"updraft", "SPACE", "Z ", "F11", "Alt+Enter", "gamepad",
@@ -388,6 +392,77 @@ TEST(Command_line, AnyOtherArgumentIsNamedInOneLineWithExitStatusTwo) {
         const harness::Run_result result = harness::run_game_with(game, arguments);
         EXPECT_EQ(result.exit_status, 2) << named << ": " << result.err;
         EXPECT_EQ(result.err, "updraft: unknown argument '" + named + "' (try 'updraft --help')\n");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+// A run played again without a window, as fast as it goes: a player's bug report as a test.
+TEST(Command_line, ReplayPlaysARunAgainAndSaysItsScore) {
+    const harness::Game_copy game;
+    // A machine with no sound card would say so on stderr.
+    struct Dummy_audio {
+        Dummy_audio() {
+            if (const char* was = std::getenv("SDL_AUDIODRIVER")) {
+                before = was;
+            }
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
+        ~Dummy_audio() {
+            if (before) {
+                setenv("SDL_AUDIODRIVER", before->c_str(), 1);
+            } else {
+                unsetenv("SDL_AUDIODRIVER");
+            }
+        }
+        std::optional<std::string> before;
+    } dummy_audio;
+    store::Run run;
+    run.seed = 77;
+    run.version = UPDRAFT_VERSION;
+    for (int i = 0; i < 3000; ++i) {
+        run.frames.push_back({static_cast<std::uint16_t>(6 + i % 9), i % 40 < 19});
+    }
+    harness::Scripted_platform platform;
+    const app::Replayed played = app::replay_run(platform, harness::assets(), run, false);
+    ASSERT_EQ(played.end, app::Replayed::finished);
+    const std::string said = "replay: score " + std::to_string(played.score) + "\n";
+    const auto with = [&](const std::string& text, std::vector<std::string> arguments) {
+        return harness::run_game(
+            game.binary(), 20, "dummy",
+            [&](const std::string& dir) { harness::write_file(dir + "/run.txt", text); },
+            arguments);
+    };
+    run.score = played.score;
+    const harness::Run_result right = with(store::text_of(run), {"--replay", "run.txt"});
+    EXPECT_EQ(right.exit_status, 0) << right.err;
+    EXPECT_EQ(right.out, said);
+    EXPECT_EQ(right.err, "");
+
+    run.score = played.score + 5;
+    const harness::Run_result other = with(store::text_of(run), {"--replay", "run.txt"});
+    EXPECT_EQ(other.exit_status, 1) << other.err;
+    EXPECT_EQ(other.out, said);
+    EXPECT_NE(other.err.find("run.txt: the replay scores " + std::to_string(played.score) +
+                             ", not the " + std::to_string(played.score + 5)),
+              std::string::npos)
+        << other.err;
+    EXPECT_EQ(std::count(other.err.begin(), other.err.end(), '\n'), 1) << other.err;
+
+    const struct {
+        const char* text;
+        std::vector<std::string> arguments;
+        const char* said;
+    } bad[] = {
+        {"garbage", {"--replay", "run.txt"}, "updraft: run.txt: not a run of the game\n"},
+        {"", {"--replay", "gone.txt"}, "updraft: gone.txt: no such file\n"},
+        {"", {"--replay"}, "updraft: --replay takes one file (try 'updraft --help')\n"},
+        {"", {"--replay", "a", "b"}, "updraft: --replay takes one file (try 'updraft --help')\n"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.said);
+        const harness::Run_result result = with(c.text, c.arguments);
+        EXPECT_EQ(result.exit_status, 2) << result.err;
+        EXPECT_EQ(result.err, c.said);
         EXPECT_EQ(result.out, "");
     }
 }

@@ -80,6 +80,9 @@ TEST(Run_file, what_is_not_a_run_is_said_in_a_line_and_not_taken) {
          "fewer frames than it says"},
         {"a version from the future", [&] { write("updraft run 2\nversion 9.0\n"); },
          "a format this version does not read"},
+        {"a version of carriage returns",
+         [&] { write("updraft run 1\nversion 1.0\r\r\nseed 1\nscore 0\nframes 0\n"); },
+         "heading is not a run's"},
         {"a heading cut short", [&] { write("updraft run 1\nversion 1.0.0\nseed x\n"); },
          "heading is not a run's"},
     };

@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "obstacles/constants.h"
 #include "obstacles/random.h"
+#include "store/run.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +461,41 @@ TEST(Screen_loop, pause_keys_change_nothing_on_the_still_screens) {
         pressed.platform.quit = drain == game.last + 20;
     });
     EXPECT_EQ(n, plain_frames.size());
+}
+
+// R on the title plays the best run again, frame for frame, and the title comes back; only the
+// run whose score is the best score kept beside it, which the replay leaves as they were.
+TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
+    store::Run run;
+    run.seed = 3;
+    run.score = 7;
+    run.version = "1.0.0";
+    // Too short for the character to sink to the floor, let alone to be hit.
+    run.frames.assign(50, {4, false});
+    for (const auto& [best, replayed] : {std::pair{"7", true}, std::pair{"8", false}}) {
+        SCOPED_TRACE(best);
+        harness::In_scratch_dir cwd;
+        harness::write_file("best_score.txt", best);
+        harness::write_file("best_run.txt", store::text_of(run));
+        harness::Scripted_platform platform;
+        obstacles::Random random(1);
+        int title_frames_after = 0;
+        platform.on_drain = [&](int drain) {
+            platform.replay_presses = drain == 3;
+            title_frames_after += drain > 3 && platform.pauses.empty();
+            platform.pauses.clear();
+            platform.quit = title_frames_after == 5 || drain > 1000;
+        };
+        std::size_t play_frames = 0;
+        platform.on_present = [&](const gfx::Damage&) {
+            play_frames += std::count(platform.pauses.begin(), platform.pauses.end(), 1u);
+        };
+        app::run_screens(platform, harness::assets(), random);
+        EXPECT_EQ(play_frames, replayed ? 50u : 0u);
+        EXPECT_EQ(title_frames_after, 5) << "the title did not come back";
+        EXPECT_EQ(harness::content_of("best_score.txt"), best);
+        EXPECT_EQ(harness::content_of("best_run.txt"), store::text_of(run));
+    }
 }
 
 } // namespace

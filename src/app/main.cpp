@@ -8,18 +8,20 @@
 #include "play/effects.h"
 #include "play/time_step.h"
 #include "sound/device.h"
+#include "store/run.h"
 #include "store/settings.h"
 
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view usage = R"(Usage: updraft [--help | --version]
+constexpr std::string_view usage = R"(Usage: updraft [--help | --version | --replay FILE]
 
 Updraft is a small arcade side-scroller: your character rides an updraft past waves of
 rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch ends the game.
@@ -32,7 +34,11 @@ Keys:
   F11 or Alt+Enter  fullscreen, and back to the window
 On a gamepad, A, X, Y, a shoulder button or a trigger acts as SPACE, and B, Back or Start as Z;
 in a game, Start pauses and goes on.
-Close the window to quit.
+R on the title screen, or Back on a gamepad, plays again the game that set the best score; any
+key but M, F11 and Alt+Enter ends it. Close the window to quit.
+
+--replay FILE plays the run FILE again, as best_run.txt beside the best score keeps one, then
+says its score; with SDL_VIDEODRIVER=dummy, without a window and as fast as it goes.
 )";
 
 // The file by the same rule as a game uses, or why there is none.
@@ -54,8 +60,12 @@ int main(int argc, char** argv) {
         os::tell_player(os::Said::error, "updraft: " + why + "\n");
         return status;
     };
-    // The one argument understood is --help or --version, and alone.
-    for (int i = 1; i < argc; ++i) {
+    // The arguments understood are --help or --version alone, or --replay and its file.
+    const bool replay = argc > 1 && std::string_view(argv[1]) == "--replay";
+    if (replay && argc != 3) {
+        return stop(2, "--replay takes one file (try 'updraft --help')");
+    }
+    for (int i = 1; i < argc && !replay; ++i) {
         const std::string_view argument = argv[i];
         if (i > 1 || (argument != "--help" && argument != "--version")) {
             return stop(2,
@@ -69,6 +79,15 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         os::tell_player(os::Said::asked_for, "updraft " UPDRAFT_VERSION "\n");
         return 0;
+    }
+    std::optional<store::Run> run;
+    const std::string run_file = replay ? argv[2] : "";
+    if (replay) {
+        std::string why;
+        run = store::read_run(run_file, why);
+        if (!run) {
+            return stop(2, run_file + ": " + (why.empty() ? "no such file" : why));
+        }
     }
     // Before SDL opens anything.
     if (const std::string problem = os::secure_standard_streams(); !problem.empty()) {
@@ -95,6 +114,20 @@ int main(int argc, char** argv) {
         }
         machine::Sdl_platform platform(window, sound.get());
         platform.set_sound_on(settings.get("sound") != "off", false);
+        if (run) {
+            const app::Replayed played =
+                app::replay_run(platform, assets, *run, !window.invisible());
+            if (played.end != app::Replayed::finished) {
+                return 0;
+            }
+            std::cout << "replay: score " << played.score << std::endl;
+            if (played.score != run->score) {
+                return stop(1, run_file + ": the replay scores " + std::to_string(played.score) +
+                                   ", not the " + std::to_string(run->score) +
+                                   " it was played to: a run of version " + run->version + "?");
+            }
+            return 0;
+        }
         obstacles::Random random(machine::Sdl_platform::random_seed());
         app::run_screens(
             platform, assets, random, {}, best_score,

@@ -190,6 +190,10 @@ std::unique_ptr<X11_presenter> Sdl_window::replace_ended_presenter() {
     return ended;
 }
 
+bool Sdl_window::invisible() const {
+    return on_driver("dummy") || on_driver("offscreen");
+}
+
 bool Sdl_window::fullscreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

@@ -33,6 +33,8 @@ public:
     int height() const { return height_; }
     void set_icon(const gfx::Sprite& icon);
     bool fullscreen() const;
+    // On a video driver that shows nothing (SDL's dummy driver, asked for).
+    bool invisible() const;
     // F11 and Alt+Enter: fullscreen, or the window as it was before.
     void toggle_fullscreen();
     // After SDL's window event says the size changed.

@@ -2,6 +2,7 @@
 
 #include "store/saved_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 
@@ -36,6 +37,14 @@ std::optional<std::string_view> field(std::optional<std::string_view> line, std:
     return line->substr(name.size() + 1);
 }
 
+// A version as the game names its own: letters, digits, dots and a few signs.
+bool is_version(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '.' || c == '-' || c == '+' || c == '~' || c == '_';
+    });
+}
+
 } // namespace
 
 std::string text_of(const Run& run) {
@@ -67,7 +76,7 @@ std::optional<Run> run_from(std::string_view text, std::string& why) {
     const auto score = field(take_line(text), "score");
     const auto frames = field(take_line(text), "frames");
     std::size_t count = 0;
-    if (!version || !seed || !number_in(*seed, run.seed) || !score ||
+    if (!version || !is_version(*version) || !seed || !number_in(*seed, run.seed) || !score ||
         !number_in(*score, run.score) || run.score < 0 || !frames || !number_in(*frames, count))
         return fail("its heading is not a run's");
     run.version = *version;
