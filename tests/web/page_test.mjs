@@ -32,6 +32,7 @@ const height = 600;
 const storeDir = '/home/web_user/.local/share/updraft';
 const bestFile = `${storeDir}/best_score.txt`;
 const settingsFile = `${storeDir}/settings.txt`;
+const runFile = `${storeDir}/best_run.txt`;
 // The face's colour, drawn only in the character's sprites, which lie at x 250 onwards.
 const skin = [246, 202, 158];
 // Rows of the game-over screen: the "Game Over" line above, "Best score: N" between, "Z to
@@ -342,6 +343,18 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await page.keyboard.up('z');
   });
 
+  await t.test('R plays the best run, kept in the storage over a reload; a key ends it',
+               async () => {
+    const kept = await storedFile(page, runFile);
+    assert.ok(kept && kept.startsWith('updraft run 1\n'), `the stored run begins ${kept?.slice(0, 40)}`);
+    assert.ok(kept.includes(`\nscore ${await storedBest(page)}\n`), 'the run is the best score\'s');
+    await page.keyboard.press('r');
+    await waitForCanvas(page, 'the replay', playing);
+    await page.keyboard.press('x');
+    await waitForCanvas(page, 'title screen after the replay', onTitle);
+    assert.equal(await storedFile(page, runFile), kept, 'the replay changed the run kept');
+  });
+
   await t.test('the SPACE button, touched and held, starts a game and raises the character',
                async () => {
     const button = await page.$('#buttons button[data-code="Space"]');
@@ -558,14 +571,14 @@ test('two tabs keep the higher best, and a save writes the storage once', async 
     await context.close();
   });
 
-  await t.test('a new best is written to the storage once', async () => {
+  await t.test('a new best is written to the storage once, and its run once', async () => {
     const context = await browser.createBrowserContext();
     const page = await newPage(countWrites, context);
     await page.goto(url);
     await waitForCanvas(page, 'title screen', onTitle, 15000);
     await playUntilScored(page);
     assert.match(await storedBest(page), /^[1-9][0-9]*$/);
-    assert.deepEqual(await page.evaluate(() => window.storageWrites), [bestFile]);
+    assert.deepEqual(await page.evaluate(() => window.storageWrites), [bestFile, runFile]);
     await context.close();
   });
 });
