@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
             if (played.end != app::Replayed::finished) {
                 return 0;
             }
-            std::cout << "replay: score " << played.score << std::endl;
+            os::tell_player(os::Said::asked_for,
+                            "replay: score " + std::to_string(played.score) + "\n");
             if (played.score != run->score) {
                 return stop(1, run_file + ": the replay scores " + std::to_string(played.score) +
                                    ", not the " + std::to_string(run->score) +
