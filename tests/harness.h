@@ -61,6 +61,7 @@ public:
     int take_go_on_presses() override { return std::exchange(go_on_presses, 0); }
     int take_replay_presses() override { return std::exchange(replay_presses, 0); }
     int take_key_presses() override { return std::exchange(key_presses, 0); }
+    int take_ghost_presses() override { return std::exchange(ghost_presses, 0); }
     bool sound_works() override { return !no_sound_device; }
 
     // Drawn on by the screen loop; the session's window surface unless set.
@@ -84,6 +85,7 @@ public:
     int go_on_presses = 0;
     int replay_presses = 0;
     int key_presses = 0;
+    int ghost_presses = 0;
     bool no_sound_device = false;
     // The player has left the window.
     bool left = false;

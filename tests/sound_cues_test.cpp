@@ -174,8 +174,9 @@ struct Idle_run {
             script(drain);
             platform.quit = platform.quit || drain >= 5000;
         };
-        app::run_screens(platform, harness::assets(), random, {}, "best_score.txt",
-                         [this](bool on) { kept.push_back(on); });
+        app::Screen_hooks hooks;
+        hooks.keep_sound = [this](bool on) { kept.push_back(on); };
+        app::run_screens(platform, harness::assets(), random, {}, "best_score.txt", hooks);
     }
     harness::In_scratch_dir cwd;
     harness::Scripted_platform platform;

@@ -30,6 +30,7 @@ Keys:
   SPACE             starts a game on the title screen; held in a game, the character rises
   Z                 goes back from the game-over screen to the title screen
   P or Escape       pauses a game, and goes on
+  G                 shows or hides the ghost of the best game, flying along faint
   M                 turns sound off and on, on any screen
   F11 or Alt+Enter  fullscreen, and back to the window
 On a gamepad, A, X, Y, a shoulder button or a trigger acts as SPACE, and B, Back or Start as Z;
@@ -130,10 +131,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         obstacles::Random random(machine::Sdl_platform::random_seed());
-        app::run_screens(
-            platform, assets, random, {}, best_score,
-            [&settings](bool on) { settings.set("sound", on ? "on" : "off"); },
-            [&settings] { settings.save(); });
+        app::Screen_hooks hooks;
+        hooks.keep_sound = [&settings](bool on) { settings.set("sound", on ? "on" : "off"); };
+        hooks.screen_ended = [&settings] { settings.save(); };
+        hooks.ghost = settings.get("ghost") == "on";
+        hooks.keep_ghost = [&settings](bool on) { settings.set("ghost", on ? "on" : "off"); };
+        app::run_screens(platform, assets, random, {}, best_score, hooks);
         return 0;
     } catch (const std::exception& error) {
         return stop(1, error.what());

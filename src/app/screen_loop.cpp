@@ -2,6 +2,7 @@
 
 #include "obstacles/constants.h"
 #include "play/game.h"
+#include "play/ghost.h"
 #include "play/time_step.h"
 #include "screens/game_over.h"
 #include "screens/main_menu.h"
@@ -57,8 +58,7 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
 
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch,
-                 const std::filesystem::path& best_score_file, const Sound_keeper& keep_sound,
-                 const Screen_ended& screen_ended) {
+                 const std::filesystem::path& best_score_file, const Screen_hooks& hooks) {
     const obstacles::Constants constants;
     play::Frame_clock clock(platform);
     bool done = false;
@@ -70,6 +70,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     int pause_presses = 0;
     int go_on_presses = 0;
     int replay_presses = 0;
+    bool ghost_on = hooks.ghost;
     const auto take_events = [&] {
         const bool quit = platform.done_with_game();
         pause_presses = platform.take_pause_presses();
@@ -79,16 +80,36 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         if (const int presses = platform.take_sound_presses(); presses > 0) {
             const bool on = platform.sound_on() != (presses % 2 == 1);
             platform.set_sound_on(on, true);
-            if (keep_sound) {
-                keep_sound(on);
+            if (hooks.keep_sound) {
+                hooks.keep_sound(on);
+            }
+        }
+        if (platform.take_ghost_presses() % 2 == 1) {
+            ghost_on = !ghost_on;
+            if (hooks.keep_ghost) {
+                hooks.keep_ghost(ghost_on);
             }
         }
         return quit;
     };
     const auto ended = [&] {
-        if (screen_ended) {
-            screen_ended();
+        if (hooks.screen_ended) {
+            hooks.screen_ended();
         }
+    };
+    // The run kept beside the best score, if it is the best score's: a hand or another game may
+    // have changed either file.
+    const auto best_run = [&]() -> std::optional<store::Run> {
+        std::string why;
+        const std::filesystem::path file = store::best_run_beside(best_score_file);
+        std::optional<store::Run> run = store::read_run(file, why);
+        if (!why.empty()) {
+            std::cerr << "updraft: " << file.string() << ": " << why << '\n';
+        }
+        if (run && run->score != store::Best_score(best_score_file).value) {
+            run.reset();
+        }
+        return run;
     };
     // A game paused by a key, or by the window left, stands still with a mark saying so, until
     // the player asks to go on: by a pause key, or, once a window left is back, also by SPACE or
@@ -132,16 +153,8 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             break;
         }
         if (replay_asked) {
-            // Only the run that set the best score kept beside it: another game, or a hand,
-            // may have changed either file since.
-            std::string why;
-            const std::filesystem::path file = store::best_run_beside(best_score_file);
-            const std::optional<store::Run> best_run = store::read_run(file, why);
-            if (!why.empty()) {
-                std::cerr << "updraft: " << file.string() << ": " << why << '\n';
-            }
-            if (best_run && best_run->score == store::Best_score(best_score_file).value) {
-                done = replay_run(platform, assets, *best_run, true).end == Replayed::quit;
+            if (const std::optional<store::Run> run = best_run()) {
+                done = replay_run(platform, assets, *run, true).end == Replayed::quit;
             }
             continue;
         }
@@ -152,6 +165,12 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         {
             obstacles::Random game_random(run.seed);
             play::Game game(platform, assets, game_random);
+            const std::optional<store::Run> ghost_run = ghost_on ? best_run() : std::nullopt;
+            std::optional<play::Ghost> ghost;
+            if (ghost_run) {
+                ghost.emplace(assets, *ghost_run);
+                game.play_along(&*ghost);
+            }
             while (!game.change_window && !done) {
                 if (watch) {
                     watch(game);

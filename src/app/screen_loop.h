@@ -20,11 +20,18 @@ namespace app {
 // Shown every game just before each of its frames; tests watch the game and steer through it.
 using Play_watcher = std::function<void(const play::Game&)>;
 
-// Keeps the player's choice when M switches sound on (true) or off.
-using Sound_keeper = std::function<void(bool on)>;
-// Called as each screen ends, between two frames, where a save of the choices made in it may
-// take a while.
-using Screen_ended = std::function<void()>;
+// What the screens are told and tell back of the player's choices.
+struct Screen_hooks {
+    // Keeps the choice when M switches sound on (true) or off.
+    std::function<void(bool on)> keep_sound;
+    // Called as each screen ends, between two frames, where a save of the choices made in it
+    // may take a while.
+    std::function<void()> screen_ended;
+    // Whether the ghost of the best run plays along with each game at the start, and what keeps
+    // the choice when G switches it.
+    bool ghost = false;
+    std::function<void(bool on)> keep_ghost;
+};
 
 // How a replay ended, and the score it came to.
 struct Replayed {
@@ -42,10 +49,11 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window. Every frame is drawn on the platform's surface of the moment. The
 // game-over screen keeps the best score in `best_score_file`, and the run that set it beside it;
-// R on the title plays that run again. M switches sound on any screen.
+// R on the title plays that run again, and with the ghost on (G on any screen), a game plays it
+// along as a faint figure. M switches sound on any screen.
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                  obstacles::Random& random, const Play_watcher& watch = {},
                  const std::filesystem::path& best_score_file = "best_score.txt",
-                 const Sound_keeper& keep_sound = {}, const Screen_ended& screen_ended = {});
+                 const Screen_hooks& hooks = {});
 
 } // namespace app

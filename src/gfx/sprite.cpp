@@ -16,6 +16,17 @@ void Sprite::set_colour_key() {
     keyed_ = true;
 }
 
+Sprite Sprite::faint(Uint8 alpha) const {
+    Sprite copy(Surface_ptr(SDL_DuplicateSurface(surface_.get())));
+    if (!copy.surface_) {
+        throw Load_error(std::string("cannot make a faint copy of a sprite: ") + SDL_GetError());
+    }
+    copy.keyed_ = keyed_;
+    SDL_SetSurfaceAlphaMod(copy.surface_.get(), alpha);
+    SDL_SetSurfaceBlendMode(copy.surface_.get(), SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
 void Sprite::enable_rle() {
     if (keyed_) {
         SDL_SetSurfaceRLE(surface_.get(), 1);

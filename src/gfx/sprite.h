@@ -25,6 +25,8 @@ public:
 
     // Makes black (0, 0, 0) transparent.
     void set_colour_key();
+    // A copy drawn at `alpha` of its own opacity (0 to 255), as a faint figure is.
+    Sprite faint(Uint8 alpha) const;
     // Run-length encodes a keyed sprite for fast drawing. Build its mask first: reading the pixels
     // of an encoded surface means decoding it.
     void enable_rle();

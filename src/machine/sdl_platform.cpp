@@ -151,6 +151,7 @@ void Sdl_platform::count_press(const SDL_Event& event) {
         const bool modifier =
             key.scancode >= SDL_SCANCODE_LCTRL && key.scancode <= SDL_SCANCODE_RGUI;
         replay_presses_ += is_letter(key, SDLK_r, SDL_SCANCODE_R);
+        ghost_presses_ += is_letter(key, SDLK_g, SDL_SCANCODE_G);
         key_presses_ += !window_key && !modifier && !is_letter(key, SDLK_m, SDL_SCANCODE_M);
     } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
         replay_presses_ += event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK;
@@ -395,6 +396,10 @@ int Sdl_platform::take_replay_presses() {
 
 int Sdl_platform::take_key_presses() {
     return std::exchange(key_presses_, 0);
+}
+
+int Sdl_platform::take_ghost_presses() {
+    return std::exchange(ghost_presses_, 0);
 }
 
 void Sdl_platform::sound(play::Cue cue) {

@@ -50,6 +50,7 @@ public:
     int take_go_on_presses() override;
     int take_replay_presses() override;
     int take_key_presses() override;
+    int take_ghost_presses() override;
     bool sound_works() override { return sound_ != nullptr; }
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
@@ -85,6 +86,7 @@ private:
     int go_on_presses_ = 0;
     int replay_presses_ = 0;
     int key_presses_ = 0;
+    int ghost_presses_ = 0;
     Presses presses_;
     Pads pads_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the

@@ -114,8 +114,10 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
         assets.character[i] = load.keyed(path[2 + i]);
     }
     assets.character_mask = gfx::Mask::from_sprite(assets.character[3]);
-    for (auto& pose : assets.character) {
-        load.encode(pose);
+    for (std::size_t i = 0; i < assets.character.size(); ++i) {
+        assets.ghost[i] = assets.character[i].faint(90);
+        load.encode(assets.character[i]);
+        load.encode(assets.ghost[i]);
     }
     assets.rocket_warning = load.keyed(path[7]);
     load.encode(assets.rocket_warning);

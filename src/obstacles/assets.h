@@ -28,6 +28,8 @@ struct Assets {
     gfx::Font small_font;
     // Character poses: plain, flying, dead, walk1, walk2. Its mask is walk1's.
     std::array<gfx::Sprite, 5> character;
+    // The same, faint, for the ghost of the best run.
+    std::array<gfx::Sprite, 5> ghost;
     gfx::Mask character_mask;
     gfx::Sprite rocket_warning;
     Solid_sprite rocket;

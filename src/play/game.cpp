@@ -2,8 +2,10 @@
 
 #include "obstacles/laser.h"
 #include "obstacles/rocket.h"
+#include "play/ghost.h"
 #include "play/sound_mark.h"
 
+#include <algorithm>
 #include <string>
 
 namespace play {
@@ -24,9 +26,15 @@ void Game::update(SDL_Surface* screen, int time_loop) {
         player.up = 1;
     }
     platform_.pause(1);
+    if (ghost_) {
+        ghost_->catch_up(played_ms_);
+    }
     // The frame shows the world as the previous frame left it; only the character's sprite
     // already answers this frame's SPACE.
-    display(screen, time_loop);
+    if (screen) {
+        display(screen, time_loop);
+    }
+    played_ms_ += static_cast<std::uint64_t>(std::max(time_loop, 0));
     if (mode->end) {
         // A new wave stands still in its first frame: nothing moves or scores.
         mode = mode->next_mode(mode->next_constants, assets_, random_);
@@ -134,6 +142,10 @@ void Game::draw_world(const gfx::Canvas& canvas, int time, bool paused) {
     background_.draw(canvas, obstacles::tiling(constants));
     for (const obstacles::Obstacle* obstacle : mode->obstacles) {
         obstacle->display(canvas, constants);
+    }
+    if (const auto figure = ghost_ ? ghost_->figure() : std::nullopt) {
+        gfx::draw(canvas, assets_.ghost[static_cast<std::size_t>(figure->pose)],
+                  constants.character_x, figure->y);
     }
     if (paused) {
         player.draw(canvas, constants);

@@ -18,6 +18,7 @@
 
 namespace play {
 
+class Ghost;
 using obstacles::Counter;
 
 // The play screen: one game, from the first rocket wave until the dead character lies at the
@@ -26,7 +27,8 @@ class Game {
 public:
     Game(Platform& platform, const obstacles::Assets& assets, obstacles::Random& random);
 
-    // One frame over `time_loop` ms, the measured length of the previous frame.
+    // One frame over `time_loop` ms, the measured length of the previous frame; on no `screen`,
+    // drawn nowhere.
     void update(SDL_Surface* screen, int time_loop);
     void display(SDL_Surface* screen, int time);
     // Shows the world as the last frame left it, nothing moved, with a mark saying it is paused
@@ -37,6 +39,8 @@ public:
     // Takes the keys of each frame from `run`, frame for frame, instead of the platform's, and
     // says on the picture that this is a replay; the steps are the caller's to give.
     void follow(const store::Run& run) { script_ = &run; }
+    // Plays `ghost` along, drawn faint behind the character; none to draw none.
+    void play_along(Ghost* ghost) { ghost_ = ghost; }
 
     bool change_window = false;
     // The frames played so far, their steps and keys.
@@ -74,6 +78,9 @@ private:
     gfx::Background background_;
     gfx::Text_line score_;
     const store::Run* script_ = nullptr;
+    Ghost* ghost_ = nullptr;
+    // The play time the frames have moved the world by.
+    std::uint64_t played_ms_ = 0;
     gfx::Text_line replay_mark_;
     gfx::Text_line paused_;
     gfx::Text_line go_on_;

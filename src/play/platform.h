@@ -61,6 +61,8 @@ public:
     // Likewise, presses of any key but M, F11, Alt+Enter and the modifiers, and of any pad
     // button: what ends a replay.
     virtual int take_key_presses() = 0;
+    // Likewise, presses of G, which show and hide the ghost of the best run.
+    virtual int take_ghost_presses() = 0;
 
     // Whether there is a sound device to play on.
     virtual bool sound_works() { return true; }
