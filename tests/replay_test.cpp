@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -119,6 +121,69 @@ TEST(Replay, a_key_stops_it_and_a_close_quits) {
         }
         EXPECT_EQ(platform.switches, c.sound_at ? std::vector<bool>{false} : std::vector<bool>{});
     }
+}
+
+// Paused a while in the middle of each wave of a long game, by P and by the window left, the game
+// goes on to the very end it has when never paused: the same score, waves and frames.
+TEST(Pause_in_play, in_every_wave_a_game_ends_as_it_would_have) {
+    const auto play_one = [](bool paused, std::set<autopilot::Kind>& kinds, std::size_t& waits) {
+        harness::In_scratch_dir inside;
+        obstacles::Random random(4);
+        Autoplay play(10);
+        play.give_up_after = [](int) { return 5; };
+        play.stop = [](const std::vector<autopilot::Game_record>&) { return true; };
+        int frames = 0;
+        int wave_frames = 0;
+        const play::Game* last = nullptr;
+        std::optional<autopilot::Kind> kind;
+        int resume_at = 0;
+        int left_until = 0;
+        play.after_frame = [&](const play::Game& game) {
+            if (last && last != &game) {
+                return;
+            }
+            last = &game;
+            ++frames;
+            const autopilot::Kind now = autopilot::kind_of(*game.mode);
+            wave_frames = kind == now ? wave_frames + 1 : 0;
+            kind = now;
+            if (paused && wave_frames == 40) {
+                kinds.insert(now);
+                if (frames % 2 == 0) {
+                    play.platform.pause_presses = 1;
+                    resume_at = play.platform.drains + 12;
+                } else {
+                    play.platform.left = true;
+                    left_until = play.platform.drains + 12;
+                }
+            }
+        };
+        const auto inner = play.platform.on_drain;
+        play.platform.on_drain = [&](int drain) {
+            inner(drain);
+            if (drain == resume_at) {
+                play.platform.pause_presses = 1;
+            }
+            if (drain == left_until) {
+                play.platform.left = false;
+            } else if (drain == left_until + 3) {
+                play.platform.go_on_presses = 1;
+            }
+        };
+        play.run(harness::screen(), harness::assets(), random);
+        waits = play.platform.waits.size();
+        EXPECT_EQ(play.games.size(), 1u);
+        return std::tuple{play.games.at(0).score, play.games.at(0).modes_survived, frames};
+    };
+    std::set<autopilot::Kind> none;
+    std::set<autopilot::Kind> paused_in;
+    std::size_t plain_waits = 0;
+    std::size_t paused_waits = 0;
+    const auto plain = play_one(false, none, plain_waits);
+    const auto paused = play_one(true, paused_in, paused_waits);
+    EXPECT_EQ(paused, plain);
+    EXPECT_GE(paused_waits, plain_waits + 4 * 12) << "it never stood paused";
+    EXPECT_EQ(paused_in.size(), 4u) << "not paused in every kind of wave";
 }
 
 } // namespace
