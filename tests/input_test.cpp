@@ -179,6 +179,37 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
     EXPECT_EQ(platform.real.take_pause_presses(), 3);
     EXPECT_EQ(platform.real.take_go_on_presses(), 1);
     EXPECT_EQ(platform.real.take_pause_presses(), 0) << "taken once";
+    // What ends a replay is any key but M, F11, Alt+Enter and the modifiers; R and G are counted
+    // for their own ends too.
+    platform.real.take_key_presses();
+    platform.real.take_replay_presses();
+    platform.real.take_ghost_presses();
+    const std::pair<SDL_Scancode, SDL_Keycode> kept_going[] = {
+        {SDL_SCANCODE_M, SDLK_m},
+        {SDL_SCANCODE_F11, SDLK_F11},
+        {SDL_SCANCODE_LALT, SDLK_LALT},
+        {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT},
+    };
+    for (const auto& [code, sym] : kept_going) {
+        push_key(SDL_KEYDOWN, code, sym);
+        push_key(SDL_KEYUP, code, sym);
+    }
+    SDL_Event alt_enter{};
+    alt_enter.type = SDL_KEYDOWN;
+    alt_enter.key.keysym = {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 0};
+    SDL_PushEvent(&alt_enter);
+    platform.done_with_game();
+    EXPECT_EQ(platform.real.take_key_presses(), 0);
+    for (const auto& [code, sym] :
+         {std::pair{SDL_SCANCODE_X, SDLK_x}, std::pair{SDL_SCANCODE_R, SDLK_r},
+          std::pair{SDL_SCANCODE_G, SDLK_g}, std::pair{SDL_SCANCODE_RETURN, SDLK_RETURN}}) {
+        push_key(SDL_KEYDOWN, code, sym);
+        push_key(SDL_KEYUP, code, sym);
+    }
+    platform.done_with_game();
+    EXPECT_EQ(platform.real.take_key_presses(), 4);
+    EXPECT_EQ(platform.real.take_replay_presses(), 1);
+    EXPECT_EQ(platform.real.take_ghost_presses(), 1);
     // Held keys repeat, which is no new press.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     platform.done_with_game();

@@ -4,8 +4,9 @@
 # without its data the game says why in a box, with no standard output --version comes in a box,
 # and --help is printed; the game from there shows the very title frame the Linux build shows, a
 # tap of SPACE starts a game that ends by itself, the game-over screen shows, the best score is in
-# the prefix's AppData as bare digits, its effects are heard in the file SDL's disk audio driver
-# writes, F11 makes it fullscreen and back, a tap of Z goes back to the title and the window's close exits 0; then the installer run
+# the prefix's AppData as bare digits and its run beside it, its effects are heard in the file
+# SDL's disk audio driver writes, F11 makes it fullscreen and back, a tap of Z goes back to the
+# title, where R plays the run again until a key, and the window's close exits 0; then the installer run
 # silently installs, the installed shortcut's target shows the same title frame with no sound
 # device at all, saying so in one line, and closes with status 0, and the silent uninstall takes
 # away every file it put down and keeps the best score; last, the same install into a folder named
@@ -152,13 +153,19 @@ wait_for 10 "F11 again to give back the 1000x600 window under wine" size_is 1000
 wait_for 10 "the game-over screen at 1000x600 again" game_over_shown
 xdotool key z
 wait_for 10 "a tap of Z to go back to the title" title_shown
+# R plays the game just played again, from the run kept in AppData; a key ends it.
+xdotool key r
+wait_for 10 "R to play the best run again" game_shown
+xdotool key x
+wait_for 10 "a key to end the replay" title_shown
 close_game
 grep -qx fullscreen=off "${best_file%/*}/settings.txt" ||
     fail "the settings do not say fullscreen=off: $(cat "${best_file%/*}/settings.txt" 2>&1)"
 [ "$(cat "$best_file")" = "$best" ] || fail "best_score.txt changed after the game"
 [ -x "$find_sounds" ] || fail "no $find_sounds: build the Linux tests (scripts/build --test)"
 heard=$("$find_sounds" "$sound_file" | awk '{printf "%s ", $1}') || fail "cannot read $sound_file"
-[[ $heard =~ ^start\ .*hit\ .*game_over\ new_best\ $ ]] ||
+# The game's, then the replay's, which sounds what the game sounded until the key ends it.
+[[ $heard =~ ^start\ .*hit\ .*game_over\ new_best\ ((point|warning|launch|hit)\ )*$ ]] ||
     fail "the game's effects are not in the sound file: $heard"
 echo "wine: heard $heard"
 
