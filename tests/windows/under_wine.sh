@@ -201,8 +201,10 @@ said=$(cat "$game_err")
 [[ $said =~ ^updraft:\ playing\ without\ sound:\ [^$'\n']+$ ]] ||
     fail "with no sound device the game did not say so in one line: $said"
 
-# --- the uninstaller, silently: none of its files stay, the best score does.
-"$wine" "$installed/uninstall.exe" /S || fail "the uninstaller failed"
+# --- the uninstaller, silently: none of its files stay, the best score does. Once every program
+# of the prefix has ended, so that none holds an installed file open.
+/usr/lib/wine/wineserver -w
+"$wine" "$installed/uninstall.exe" /S || fail "the uninstaller failed (status $?)"
 # It runs on from a copy of itself in the temporary folder: wait for that too.
 /usr/lib/wine/wineserver -w
 [ ! -e "$installed" ] || fail "the uninstaller left $(listing "$installed" | tr '\n' ' ')"
