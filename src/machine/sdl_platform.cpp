@@ -57,6 +57,12 @@ std::optional<Held_key> key_of(SDL_GameControllerButton button) {
 // SDL reports a pad's trigger from 0 at rest to SDL_JOYSTICK_AXIS_MAX pulled all the way.
 constexpr Sint16 trigger_pulled = SDL_JOYSTICK_AXIS_MAX / 3;
 
+// F11 and Alt+Enter, which make the window fullscreen and back.
+bool is_window_key(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 ||
+           ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+}
+
 } // namespace
 
 Sdl_platform::Sdl_platform(Sdl_window& window, sound::Device* sound)
@@ -140,20 +146,23 @@ play::Held_keys Sdl_platform::check_input() {
     return presses_.sample();
 }
 
-// The presses that do something of their own beside the held keys: a replay asked for on the
-// title, and what ends it.
+// The presses that do something of their own beside the held keys, each counted until taken.
 void Sdl_platform::count_press(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         const SDL_Keysym& key = event.key.keysym;
-        const bool window_key =
-            key.sym == SDLK_F11 ||
-            ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+        const bool m = is_letter(key, SDLK_m, SDL_SCANCODE_M);
         const bool modifier =
             key.scancode >= SDL_SCANCODE_LCTRL && key.scancode <= SDL_SCANCODE_RGUI;
+        sound_presses_ += m;
+        pause_presses_ += key.sym == SDLK_ESCAPE || is_letter(key, SDLK_p, SDL_SCANCODE_P);
+        go_on_presses_ += key.scancode == SDL_SCANCODE_SPACE;
         replay_presses_ += is_letter(key, SDLK_r, SDL_SCANCODE_R);
         ghost_presses_ += is_letter(key, SDLK_g, SDL_SCANCODE_G);
-        key_presses_ += !window_key && !modifier && !is_letter(key, SDLK_m, SDL_SCANCODE_M);
+        key_presses_ += !is_window_key(key) && !modifier && !m;
     } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        const bool start = event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
+        pause_presses_ += start;
+        go_on_presses_ += !start;
         replay_presses_ += event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK;
         ++key_presses_;
     }
@@ -168,22 +177,7 @@ bool Sdl_platform::done_with_game() {
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
-                   is_letter(event.key.keysym, SDLK_m, SDL_SCANCODE_M)) {
-            ++sound_presses_;
-        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
-                   (event.key.keysym.sym == SDLK_ESCAPE ||
-                    is_letter(event.key.keysym, SDLK_p, SDL_SCANCODE_P))) {
-            ++pause_presses_;
-        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
-                   event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
-            ++go_on_presses_;
-        } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-            ++(event.cbutton.button == SDL_CONTROLLER_BUTTON_START ? pause_presses_
-                                                                   : go_on_presses_);
-        } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
-                   (event.key.keysym.sym == SDLK_F11 || ((event.key.keysym.sym == SDLK_RETURN ||
-                                                          event.key.keysym.sym == SDLK_KP_ENTER) &&
-                                                         (event.key.keysym.mod & KMOD_ALT)))) {
+                   is_window_key(event.key.keysym)) {
             window_.toggle_fullscreen();
             whole_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
