@@ -266,7 +266,7 @@ Autoplay::Autoplay(int step_ms) : pilot(step_ms) {
 void Autoplay::run(SDL_Surface* screen, const obstacles::Assets& assets,
                    obstacles::Random& random) {
     platform.screen = screen;
-    app::run_screens(platform, assets, random, [this](const play::Game& game) {
+    const auto watch = [this](const play::Game& game) {
         if (!playing_) {
             // The first frame of a new game.
             if (!games.empty() && stop && stop(games)) {
@@ -281,7 +281,8 @@ void Autoplay::run(SDL_Surface* screen, const obstacles::Assets& assets,
         game_ = &game;
         in_play_frame_ = true;
         platform.held.space = pilot.decide(game);
-    });
+    };
+    app::run_screens(platform, assets, random, watch, "best_score.txt", hooks);
     if (playing_ && !games.empty() && games.back().game_ms == 0) {
         // Quit in the middle of a game: it has no record.
         games.pop_back();

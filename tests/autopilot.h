@@ -6,6 +6,7 @@
 // heights the character can reach frame by frame, takes the path that stays clear the longest,
 // with a wide berth where one is possible.
 
+#include "app/screen_loop.h"
 #include "harness.h"
 #include "obstacles/kind.h"
 #include "obstacles/random.h"
@@ -86,6 +87,8 @@ public:
     void run(SDL_Surface* screen, const obstacles::Assets& assets, obstacles::Random& random);
 
     harness::Scripted_platform platform;
+    // What the screens are told of the player's choices.
+    app::Screen_hooks hooks;
     Autopilot pilot;
     std::vector<Game_record> games;
 

@@ -2,11 +2,13 @@
 #include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
+#include "lockstep.h"
 #include "machine/sdl_platform.h"
 #include "obstacles/constants.h"
 #include "obstacles/counter.h"
 #include "screens/game_over.h"
 #include "screens/main_menu.h"
+#include "store/run.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +37,23 @@ struct Drawing {
     std::uint64_t version = 0;
 };
 
+SDL_Surface* window_100() {
+    static const gfx::Surface_ptr window(
+        SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888));
+    return window.get();
+}
+
+// The drawings show nothing: only their places and names count here.
 gfx::Damage after_two_frames(const std::vector<Drawing>& first,
                              const std::vector<Drawing>& second) {
     static const int images[8] = {};
     gfx::Damage damage;
     for (const auto* frame : {&first, &second}) {
-        damage.begin(nullptr);
+        damage.begin(window_100(), true);
         for (const Drawing& d : *frame) {
-            damage.note(d.place, &images[d.image], d.version);
+            damage.draw(nullptr, d.place, &images[d.image], d.version);
         }
-        damage.finish(100, 100);
+        damage.finish();
     }
     return damage;
 }
@@ -96,14 +105,17 @@ TEST(Damage, names_the_old_and_new_places_of_what_changed_and_nothing_else) {
     }
 }
 
-TEST(Damage, a_first_frame_and_too_many_rectangles_are_the_whole_window) {
+TEST(Damage, a_first_frame_a_picture_not_kept_and_too_many_rectangles_are_the_whole_window) {
     gfx::Damage damage;
-    damage.begin(nullptr);
-    damage.finish(100, 100);
+    damage.begin(window_100(), true);
+    damage.finish();
     EXPECT_TRUE(damage.whole()) << "first frame";
-    damage.begin(nullptr);
-    damage.finish(100, 100);
+    damage.begin(window_100(), true);
+    damage.finish();
     EXPECT_FALSE(damage.whole());
+    damage.begin(window_100(), false);
+    damage.finish();
+    EXPECT_TRUE(damage.whole()) << "the picture no longer holds the frame before";
 
     // Apart from each other, moving each frame: twice the limit of rectangles.
     std::vector<Drawing> first;
@@ -120,8 +132,9 @@ TEST(Damage, a_first_frame_and_too_many_rectangles_are_the_whole_window) {
 // The first pixel that differs between two frames outside every presented rectangle.
 std::optional<std::string> missed_pixel(const std::vector<std::uint8_t>& before,
                                         const std::vector<std::uint8_t>& after, int width,
-                                        int height, const std::vector<SDL_Rect>& rects) {
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
+                                        int height, const std::vector<SDL_Rect>& rects,
+                                        int bytes = 4) {
+    const std::size_t row = static_cast<std::size_t>(width) * bytes;
     for (int y = 0; y < height; ++y) {
         const std::size_t at = y * row;
         if (std::memcmp(before.data() + at, after.data() + at, row) == 0) {
@@ -148,7 +161,8 @@ std::optional<std::string> missed_pixel(const std::vector<std::uint8_t>& before,
                 continue;
             }
             for (; x < next_cover; ++x) {
-                if (std::memcmp(before.data() + at + x * 4, after.data() + at + x * 4, 4) != 0) {
+                if (std::memcmp(before.data() + at + x * bytes, after.data() + at + x * bytes,
+                                bytes) != 0) {
                     return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")";
                 }
             }
@@ -188,11 +202,13 @@ TEST(Damage, a_changed_pixel_is_missed_only_outside_every_rectangle) {
     }
 }
 
-// Checks every present of a platform: each frame's pixels differ from the previous frame's only
-// inside the presented rectangles, and a screen's first frame presents the whole window.
+// Checks every present of a platform: the frame, drawn in its parts, is the frame drawn whole;
+// its pixels differ from the previous frame's only inside the presented rectangles; and a
+// screen's first frame presents the whole window. Unless `quiet`, each fault fails the test.
 class Present_checker {
 public:
-    explicit Present_checker(harness::Scripted_platform& platform) {
+    explicit Present_checker(harness::Scripted_platform& platform, bool quiet = false)
+        : quiet_(quiet) {
         platform.on_present = [this, &platform](const gfx::Damage& damage) {
             check(platform.surface(), damage);
         };
@@ -202,10 +218,16 @@ public:
     int whole_frames = 0;
     int empty_frames = 0;
     int failures = 0;
+    // Frames that differ from the frame drawn whole.
+    int unlike_whole = 0;
 
-private:
     void check(SDL_Surface* screen, const gfx::Damage& damage) {
         ++frames;
+        if (const std::optional<std::string> differs = lockstep_.check(screen, damage)) {
+            ++unlike_whole;
+            fail("drawn in its parts, it differs from the frame drawn whole at " + *differs +
+                 (damage.whole() ? ", drawn whole" : ", drawn in " + rects_of(damage)));
+        }
         std::vector<std::uint8_t> now = harness::snapshot(screen);
         if (&damage != screen_) {
             screen_ = &damage;
@@ -218,20 +240,34 @@ private:
         } else {
             empty_frames += damage.rects().empty();
             const std::optional<std::string> missed =
-                missed_pixel(previous_, now, screen->w, screen->h, damage.rects());
+                previous_.size() != now.size()
+                    ? std::optional<std::string>("(the whole picture, of another size)")
+                    : missed_pixel(previous_, now, screen->w, screen->h, damage.rects(),
+                                   screen->format->BytesPerPixel);
             if (missed) {
                 fail("pixel " + *missed + " changed outside the presented rectangles");
             }
         }
         previous_ = std::move(now);
     }
+
+private:
+    static std::string rects_of(const gfx::Damage& damage) {
+        std::string text;
+        for (const SDL_Rect& rect : damage.rects()) {
+            text += (text.empty() ? "" : " ") + text_of(rect);
+        }
+        return text.empty() ? "no parts" : text;
+    }
     void fail(const std::string& what) {
         // One report per fault is enough to see it; the count tells how often.
-        if (failures++ < 5) {
+        if (failures++ < 5 && !quiet_) {
             ADD_FAILURE() << "frame " << frames << ": " << what;
         }
     }
 
+    bool quiet_;
+    harness::Lockstep lockstep_;
     const gfx::Damage* screen_ = nullptr;
     std::vector<std::uint8_t> previous_;
 };
@@ -254,6 +290,156 @@ TEST(Damage, every_changed_pixel_of_whole_games_lies_in_a_presented_rectangle) {
     EXPECT_LT(checker.whole_frames, checker.frames / 10) << "too many frames presented whole";
     std::printf("%d frames, %d presented whole, %d with nothing to present\n", checker.frames,
                 checker.whole_frames, checker.empty_frames);
+}
+
+// Whole games, each frame drawn only where it changed, checked against the same frame drawn whole,
+// in what changes what a frame draws or what the picture still holds: both pixel sizes, sprites
+// run-length encoded or not, short and long steps, the sound mark coming and going, pauses by a
+// key and by the window left, the picture lost or a new surface given, the ghost and a replay.
+struct Lockstep_case {
+    const char* name;
+    int step_ms;
+    bool sixteen_bit = false;
+    bool plain_sprites = false;
+    // Every so many drains of events, none when 0: M pressed, a pause key pressed and pressed
+    // again, the window left and come back to, the picture scribbled on and lost, the next frame
+    // given a surface it has never drawn on.
+    int sound_every = 0;
+    int pause_every = 0;
+    int left_every = 0;
+    int lost_every = 0;
+    int new_surface_every = 0;
+    // The second game plays along with the first as the ghost, and the best run is replayed.
+    bool ghost_and_replay = false;
+    std::uint64_t seed = 20240611;
+};
+
+void PrintTo(const Lockstep_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Lockstep : public testing::TestWithParam<Lockstep_case> {};
+
+const obstacles::Assets& assets_for(const Lockstep_case& c) {
+    if (c.sixteen_bit) {
+        static const SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGB565);
+        static const obstacles::Assets fast =
+            obstacles::load_assets(*format, obstacles::Drawing::fast);
+        static const obstacles::Assets plain =
+            obstacles::load_assets(*format, obstacles::Drawing::plain);
+        return c.plain_sprites ? plain : fast;
+    }
+    return c.plain_sprites ? harness::session().plain_assets : harness::assets();
+}
+
+gfx::Surface_ptr picture_like(SDL_Surface* screen, bool sixteen_bit) {
+    return gfx::Surface_ptr(SDL_CreateRGBSurfaceWithFormat(
+        0, screen->w, screen->h, sixteen_bit ? 16 : screen->format->BitsPerPixel,
+        sixteen_bit ? Uint32{SDL_PIXELFORMAT_RGB565} : screen->format->format));
+}
+
+TEST_P(Lockstep, frames_drawn_where_they_changed_equal_them_drawn_whole) {
+    const Lockstep_case& c = GetParam();
+    const obstacles::Assets& assets = assets_for(c);
+    harness::In_scratch_dir inside;
+    // Two pictures to draw on, taken in turns when a new surface is asked for.
+    const gfx::Surface_ptr pictures[2] = {picture_like(harness::screen(), c.sixteen_bit),
+                                          picture_like(harness::screen(), c.sixteen_bit)};
+    int picture = 0;
+    obstacles::Random random(c.seed);
+    autopilot::Autoplay play(c.step_ms);
+    std::set<autopilot::Kind> kinds;
+    autopilot::play_every_wave(play, kinds);
+    play.hooks.ghost = c.ghost_and_replay;
+    Present_checker checker(play.platform);
+    const auto every = [](int drains, int n, int offset = 0) {
+        return n > 0 && drains % n == offset;
+    };
+    const auto steer = play.platform.on_drain;
+    play.platform.on_drain = [&](int drains) {
+        steer(drains);
+        harness::Scripted_platform& p = play.platform;
+        p.sound_presses += every(drains, c.sound_every);
+        p.pause_presses += every(drains, c.pause_every) || every(drains, c.pause_every, 5);
+        if (every(drains, c.left_every)) {
+            p.left = true;
+        } else if (every(drains, c.left_every, 4)) {
+            p.left = false;
+            ++p.go_on_presses;
+        }
+        if (every(drains, c.lost_every)) {
+            SDL_FillRect(p.surface(), nullptr, SDL_MapRGB(p.surface()->format, 0, 255, 0));
+            p.lose_picture();
+        }
+        if (every(drains, c.new_surface_every)) {
+            picture = 1 - picture;
+            p.screen = pictures[picture].get();
+        }
+    };
+    play.run(pictures[0].get(), assets, random);
+    EXPECT_EQ(checker.failures, 0);
+    EXPECT_EQ(kinds.size(), obstacles::kinds.size()) << "not every kind of wave was played";
+    ASSERT_EQ(play.games.size(), 2u);
+    EXPECT_LT(checker.whole_frames, checker.frames / 4) << "too many frames drawn whole";
+    std::printf("%d frames, %d drawn whole\n", checker.frames, checker.whole_frames);
+    if (c.ghost_and_replay) {
+        std::string why;
+        const std::optional<store::Run> run = store::read_run("best_run.txt", why);
+        ASSERT_TRUE(run) << why;
+        harness::Scripted_platform again;
+        again.screen = pictures[0].get();
+        Present_checker replay_checker(again);
+        EXPECT_EQ(app::replay_run(again, assets, *run, false).end, app::Replayed::finished);
+        EXPECT_EQ(replay_checker.failures, 0);
+        EXPECT_GT(replay_checker.frames, 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, Lockstep,
+    testing::Values(Lockstep_case{"encoded_32_bit", 10}, Lockstep_case{"encoded_16_bit", 10, true},
+                    Lockstep_case{"plain_32_bit", 7, false, true},
+                    Lockstep_case{"plain_16_bit", 13, true, true},
+                    Lockstep_case{"short_steps", 4, false, false, 0, 0, 0, 0, 0, false, 11},
+                    Lockstep_case{"long_steps", 25, false, false, 0, 0, 0, 0, 0, false, 8},
+                    Lockstep_case{"sound_mark_and_pauses", 10, false, false, 97, 331, 401},
+                    Lockstep_case{"sound_mark_and_pauses_16_bit", 9, true, false, 89, 257, 367},
+                    Lockstep_case{"picture_lost_and_new_surfaces", 10, false, false, 0, 0, 0, 173,
+                                  211},
+                    Lockstep_case{"ghost_and_replay", 10, false, false, 0, 0, 0, 0, 0, true}),
+    [](const testing::TestParamInfo<Lockstep_case>& info) { return info.param.name; });
+
+// The check above must see the faults it is there for: a drawing the damage list does not know
+// of, and a picture trusted to hold the last frame when it does not.
+TEST(Damage, the_lockstep_check_finds_a_drawing_behind_the_lists_back_and_a_lost_picture) {
+    enum class Plant { none, drawing, lost };
+    for (const Plant plant : {Plant::none, Plant::drawing, Plant::lost}) {
+        SCOPED_TRACE(static_cast<int>(plant));
+        harness::In_scratch_dir inside;
+        obstacles::Random random(20240611);
+        autopilot::Autoplay play(10);
+        play.give_up_after = [](int) { return 1; };
+        play.stop = [](const std::vector<autopilot::Game_record>&) { return true; };
+        Present_checker checker(play.platform, true);
+        const auto steer = play.platform.on_drain;
+        play.platform.on_drain = [&](int drains) {
+            steer(drains);
+            SDL_Surface* screen = play.platform.surface();
+            if (drains == 200 && plant == Plant::drawing) {
+                gfx::draw(screen, harness::assets().rocket.sprite.surface(), 500, 100);
+            } else if (drains == 200 && plant == Plant::lost) {
+                SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 255, 0));
+            }
+        };
+        play.run(harness::screen(), harness::assets(), random);
+        ASSERT_GT(checker.frames, 200);
+        if (plant == Plant::none) {
+            EXPECT_EQ(checker.failures, 0);
+        } else {
+            // Until the next frame drawn whole.
+            EXPECT_GT(checker.unlike_whole, 0);
+        }
+    }
 }
 
 TEST(Damage, still_screens_present_their_first_frame_whole_and_nothing_after_it) {
@@ -348,6 +534,79 @@ TEST(Sdl_platform, frames_presented_in_parts_to_a_scaled_window_equal_them_scale
     autoplay.run(platform.surface(), harness::assets(), random);
     SDL_SetWindowSize(window.get(), 1000, 600);
     platform.done_with_game();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kinds.size(), obstacles::kinds.size());
+    EXPECT_GT(in_parts, frames / 2);
+}
+
+// Whole games on SDL's own platform, drawn only where they changed while the window is resized
+// again and again (to its own size, where the picture is the window's surface, and to others,
+// where it is a picture scaled into it) and the window system tells of focus and exposure: every
+// frame drawn equals it drawn whole, and the window shows it scaled whole.
+TEST(Sdl_platform, frames_drawn_where_they_changed_stay_right_through_resizes_and_window_events) {
+    const harness::In_scratch_dir inside;
+    machine::Sdl_window& window = harness::session().window;
+    machine::Sdl_platform platform(window);
+    platform.done_with_game();
+    obstacles::Random random(20240611);
+    autopilot::Autoplay autoplay(10);
+    std::set<autopilot::Kind> kinds;
+    autopilot::play_every_wave(autoplay, kinds);
+    Present_checker checker(autoplay.platform);
+    int frames = 0;
+    int wrong = 0;
+    int in_parts = 0;
+    autoplay.platform.holds = [&](const gfx::Damage& damage) {
+        return platform.surface_holds(damage);
+    };
+    autoplay.platform.on_present = [&](const gfx::Damage& damage) {
+        ++frames;
+        checker.check(platform.surface(), damage);
+        platform.present(damage);
+        in_parts += !damage.whole();
+        if (frames % 20 == 0) {
+            SDL_Surface* shown = window.surface();
+            const bool right =
+                shown->w == 1000 && shown->h == 600
+                    ? same_pixels(shown, platform.surface())
+                    : same_pixels(
+                          shown,
+                          harness::scaled_whole(platform.surface(), shown->w, shown->h).get());
+            if (!right && wrong++ < 3) {
+                ADD_FAILURE() << "frame " << frames << " in a window of " << shown->w << " x "
+                              << shown->h << " differs from the frame scaled whole";
+            }
+        }
+    };
+    struct Size {
+        int w;
+        int h;
+    };
+    const Size sizes[] = {{1920, 1080}, {700, 400}, {1000, 600}, {1280, 720}};
+    const auto steer = autoplay.platform.on_drain;
+    autoplay.platform.on_drain = [&](int drains) {
+        steer(drains);
+        if (drains % 150 == 0) {
+            const Size size = sizes[static_cast<std::size_t>(drains / 150) % std::size(sizes)];
+            SDL_SetWindowSize(window.get(), size.w, size.h);
+        }
+        if (drains % 97 == 0) {
+            for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+                                     SDL_WINDOWEVENT_EXPOSED}) {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.windowID = SDL_GetWindowID(window.get());
+                event.window.event = what;
+                SDL_PushEvent(&event);
+            }
+        }
+        platform.done_with_game();
+        autoplay.platform.screen = platform.surface();
+    };
+    autoplay.run(platform.surface(), harness::assets(), random);
+    SDL_SetWindowSize(window.get(), 1000, 600);
+    platform.done_with_game();
+    EXPECT_EQ(checker.failures, 0);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(kinds.size(), obstacles::kinds.size());
     EXPECT_GT(in_parts, frames / 2);

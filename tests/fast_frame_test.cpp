@@ -46,6 +46,14 @@ void literal_play_frame(SDL_Surface* screen, play::Game& game, int time) {
                    game.constants.counter_x, game.constants.counter_y);
 }
 
+// A platform on which the window is scribbled on before every frame, so that every frame is drawn
+// whole.
+struct Scribbled_platform : harness::Scripted_platform {
+    Scribbled_platform() {
+        holds = [](const gfx::Damage&) { return false; };
+    }
+};
+
 // Fills the window with a colour neither way draws, so that a pixel either way leaves alone shows.
 void scribble(SDL_Surface* screen) {
     SDL_FillRect(screen, nullptr, 0xA5C3E1F0);
@@ -92,7 +100,7 @@ testing::AssertionResult same_bytes(const std::vector<std::uint8_t>& fast,
 TEST(Fast_frame, TitleScreenMatchesTheLiteralDrawing) {
     SDL_Surface* screen = harness::screen();
     const Constants constants;
-    harness::Scripted_platform platform;
+    Scribbled_platform platform;
     screens::Main_menu menu(platform, harness::assets());
     const double x = constants.width_window / 255.0;
     Drawn drawn;
@@ -111,7 +119,7 @@ TEST(Fast_frame, TitleScreenMatchesTheLiteralDrawing) {
 TEST(Fast_frame, GameOverScreenMatchesTheLiteralDrawing) {
     SDL_Surface* screen = harness::screen();
     const Constants constants;
-    harness::Scripted_platform platform;
+    Scribbled_platform platform;
     obstacles::Counter counter;
     screens::GameOver game_over(platform, harness::assets(), counter);
     const double x = constants.width_window / 8.0;
@@ -140,8 +148,8 @@ TEST(Fast_frame, GameOverScreenMatchesTheLiteralDrawing) {
 // flies, falls, walks and dies; the score grows.
 TEST(Fast_frame, PlayScreenMatchesTheLiteralDrawingInEveryMode) {
     SDL_Surface* screen = harness::screen();
-    harness::Scripted_platform fast_platform;
-    harness::Scripted_platform plain_platform;
+    Scribbled_platform fast_platform;
+    Scribbled_platform plain_platform;
     obstacles::Random fast_random(42);
     obstacles::Random plain_random(42);
     play::Game fast(fast_platform, harness::assets(), fast_random);

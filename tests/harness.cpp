@@ -48,7 +48,16 @@ SDL_Surface* Scripted_platform::surface() {
     return screen ? screen : harness::screen();
 }
 
+bool Scripted_platform::surface_holds(const gfx::Damage& damage) {
+    if (holds) {
+        return holds(damage);
+    }
+    return &damage == held_ && surface() == held_on_;
+}
+
 void Scripted_platform::present(const gfx::Damage& damage) {
+    held_ = &damage;
+    held_on_ = surface();
     present_fine_times.push_back(fine_ticks());
     now += present_cost;
     present_times.push_back(now);

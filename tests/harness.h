@@ -55,7 +55,10 @@ public:
     std::uint64_t fine_rate() override { return 1'000'000'000; }
     void pause_fine(std::uint64_t count) override;
     SDL_Surface* surface() override;
+    // Held from one present to the next on the same surface, until lose_picture().
+    bool surface_holds(const gfx::Damage& damage) override;
     void present(const gfx::Damage& damage) override;
+    void lose_picture() { held_ = nullptr; }
     int take_sound_presses() override { return std::exchange(sound_presses, 0); }
     int take_pause_presses() override { return std::exchange(pause_presses, 0); }
     int take_go_on_presses() override { return std::exchange(go_on_presses, 0); }
@@ -75,6 +78,8 @@ public:
     std::function<std::int64_t(int n)> fine_overshoot;
     // Called at every present, after the clock has moved, with what the frame says it changed.
     std::function<void(const gfx::Damage& damage)> on_present;
+    // Asked instead of the platform's own answer to surface_holds(), if set.
+    std::function<bool(const gfx::Damage& damage)> holds;
     // Called at every drain with the number of drains so far (from 1); it may change `held`, set
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
@@ -112,6 +117,10 @@ public:
 protected:
     void sound(play::Cue cue) override { heard.push_back({static_cast<std::size_t>(drains), cue}); }
     void switched(bool on) override { switches.push_back(on); }
+
+private:
+    const gfx::Damage* held_ = nullptr;
+    SDL_Surface* held_on_ = nullptr;
 };
 
 // The colour of one pixel of a surface.

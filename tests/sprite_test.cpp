@@ -87,4 +87,42 @@ INSTANTIATE_TEST_SUITE_P(
         Header_case{"info_header_top_down", harness::bmp_bytes_claiming(2, -2), false, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The ghost is the character drawn faint. Drawn on one surface, then another, then the first again
+// (as after a resize), it must look the same every time, as must every encoded sprite.
+TEST(Sprite, looks_the_same_on_every_surface_it_is_drawn_on) {
+    const auto surface = [] {
+        gfx::Surface_ptr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGB888));
+        SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, 200, 180, 160));
+        return s;
+    };
+    gfx::Surface_ptr pixels = surface();
+    const SDL_Rect body{4, 4, 8, 8};
+    SDL_FillRect(pixels.get(), nullptr, 0);
+    SDL_FillRect(pixels.get(), &body, SDL_MapRGB(pixels->format, 20, 40, 220));
+    gfx::Sprite sprite(std::move(pixels));
+    sprite.set_colour_key();
+    struct Case {
+        const char* name;
+        gfx::Sprite sprite;
+    };
+    Case cases[] = {{"faint", sprite.faint(90)}, {"opaque", sprite.faint(255)}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.sprite.enable_rle();
+        std::vector<SDL_Color> seen;
+        const gfx::Surface_ptr first = surface();
+        const gfx::Surface_ptr second = surface();
+        for (SDL_Surface* target : {first.get(), second.get(), first.get(), second.get()}) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 200, 180, 160));
+            gfx::draw(target, c.sprite.surface(), 10, 10);
+            seen.push_back(harness::colour_at(target, 18, 18));
+        }
+        for (const SDL_Color colour : seen) {
+            EXPECT_TRUE(harness::same_rgb(colour, seen[0]))
+                << int(colour.r) << " " << int(colour.g) << " " << int(colour.b) << " against "
+                << int(seen[0].r) << " " << int(seen[0].g) << " " << int(seen[0].b);
+        }
+    }
+}
+
 } // namespace

@@ -65,25 +65,37 @@ void Background::keep_rows(SDL_Surface& screen) {
 void Background::draw(Canvas canvas, const Tiling& tiling) {
     SDL_Surface* screen = canvas.surface;
     if (!composed_for(*screen, tiling)) {
-        // Composed in the window itself, where this frame needs it anyway.
+        // Composed in the window itself, which this frame draws whole anyway.
         draw_background(screen, tiling, edge_, main_);
         keep_rows(*screen);
         tiling_ = tiling;
         ++compositions_;
-    } else {
-        // SDL's copy of a whole window bypasses the cache, which leaves every later blit of the
-        // frame to fetch the window again from memory; a row at a time, memcpy keeps it cached.
-        SDL_LockSurface(screen);
-        auto* target = static_cast<std::uint8_t*>(screen->pixels);
-        for (int y = 0; y < screen->h; ++y) {
-            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * screen->pitch,
-                        rows_.data() + row_at_[static_cast<std::size_t>(y)], row_bytes_);
-        }
-        SDL_UnlockSurface(screen);
     }
     if (canvas.damage) {
-        canvas.damage->note({0, 0, screen->w, screen->h}, this, compositions_);
+        canvas.damage->draw(*this, compositions_);
+    } else {
+        copy(screen, {0, 0, screen->w, screen->h});
     }
+}
+
+// SDL's copy of a whole window bypasses the cache, which leaves every later blit of the frame to
+// fetch the window again from memory; a row at a time, memcpy keeps it cached.
+void Background::copy(SDL_Surface* screen, const SDL_Rect& part) const {
+    SDL_Rect inside;
+    const SDL_Rect all{0, 0, width_, height_};
+    if (!SDL_IntersectRect(&part, &all, &inside)) {
+        return;
+    }
+    const std::size_t bytes = screen->format->BytesPerPixel;
+    const std::size_t left = static_cast<std::size_t>(inside.x) * bytes;
+    const std::size_t count = static_cast<std::size_t>(inside.w) * bytes;
+    SDL_LockSurface(screen);
+    auto* target = static_cast<std::uint8_t*>(screen->pixels) + left;
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * screen->pitch,
+                    rows_.data() + row_at_[static_cast<std::size_t>(y)] + left, count);
+    }
+    SDL_UnlockSurface(screen);
 }
 
 } // namespace gfx

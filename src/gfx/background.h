@@ -35,8 +35,10 @@ public:
     Background(const Sprite& edge_pavement, const Sprite& main_pavement)
         : edge_(edge_pavement), main_(main_pavement) {}
 
-    // Noted in the canvas's damage list as the whole picture.
+    // Laid over the whole picture: by the canvas's damage list, if any, else at once.
     void draw(Canvas canvas, const Tiling& tiling);
+    // Copies `part` of the background, as composed for `screen`'s size and format, into it.
+    void copy(SDL_Surface* screen, const SDL_Rect& part) const;
 
 private:
     bool composed_for(const SDL_Surface& screen, const Tiling& tiling) const;

@@ -1,5 +1,7 @@
 #include "gfx/damage.h"
 
+#include "gfx/background.h"
+
 #include <algorithm>
 
 namespace gfx {
@@ -27,24 +29,32 @@ long area_of(const std::vector<SDL_Rect>& rects) {
 
 Damage Damage::none() {
     Damage damage;
-    damage.begin(nullptr);
-    damage.begin(nullptr);
-    damage.finish(0, 0);
+    damage.begin(nullptr, true);
+    damage.begin(nullptr, true);
+    damage.finish();
     return damage;
 }
 
-Canvas Damage::begin(SDL_Surface* surface) {
+Canvas Damage::begin(SDL_Surface* surface, bool kept) {
     if (started_) {
         previous_.swap(drawn_);
         have_previous_ = true;
     }
     drawn_.clear();
     started_ = true;
+    surface_ = surface;
+    kept_ = kept;
     return {surface, this};
 }
 
-void Damage::note(const SDL_Rect& place, const void* image, std::uint64_t version) {
-    drawn_.push_back({place, image, version});
+void Damage::draw(SDL_Surface* image, const SDL_Rect& place, const void* shown,
+                  std::uint64_t version) {
+    drawn_.push_back({place, shown, version, image, nullptr});
+}
+
+void Damage::draw(const Background& background, std::uint64_t version) {
+    const SDL_Rect all{0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0};
+    drawn_.push_back({all, &background, version, nullptr, &background});
 }
 
 template <typename Change> void Damage::for_each_change(Change change) const {
@@ -59,16 +69,51 @@ template <typename Change> void Damage::for_each_change(Change change) const {
 }
 
 bool Damage::same(const Drawing& a, const Drawing& b) {
-    return SDL_RectEquals(&a.place, &b.place) && a.image == b.image && a.version == b.version;
+    return SDL_RectEquals(&a.place, &b.place) && a.shown == b.shown && a.version == b.version;
 }
 
-void Damage::finish(int width, int height) {
+void Damage::finish() {
     rects_.clear();
-    whole_ = !have_previous_;
-    if (whole_) {
+    picture_ = {0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0};
+    whole_ = !have_previous_ || !kept_;
+    if (!whole_) {
+        find_rects();
+    }
+    if (!surface_) {
         return;
     }
-    picture_ = {0, 0, width, height};
+    if (whole_) {
+        draw_part(surface_, picture_);
+    }
+    for (const SDL_Rect& rect : rects_) {
+        draw_part(surface_, rect);
+    }
+}
+
+void Damage::draw_whole(SDL_Surface* surface) const {
+    draw_part(surface, {0, 0, surface->w, surface->h});
+}
+
+void Damage::draw_part(SDL_Surface* surface, const SDL_Rect& part) const {
+    SDL_SetClipRect(surface, &part);
+    for (const Drawing& drawing : drawn_) {
+        if (!SDL_HasIntersection(&drawing.place, &part)) {
+            continue;
+        }
+        if (drawing.background) {
+            drawing.background->copy(surface, part);
+        } else if (drawing.image) {
+            // The blit clips and moves its target rectangle to what it drew.
+            SDL_Rect place = drawing.place;
+            SDL_BlitSurface(drawing.image, nullptr, surface, &place);
+        }
+    }
+    SDL_SetClipRect(surface, nullptr);
+}
+
+void Damage::find_rects() {
+    const int width = picture_.w;
+    const int height = picture_.h;
     for_each_change([&](std::size_t, const Drawing* now, const Drawing* before) {
         if (now) {
             add(now->place);

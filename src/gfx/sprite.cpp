@@ -22,13 +22,17 @@ Sprite Sprite::faint(Uint8 alpha) const {
         throw Load_error(std::string("cannot make a faint copy of a sprite: ") + SDL_GetError());
     }
     copy.keyed_ = keyed_;
+    copy.faint_ = alpha < 255;
+    SDL_SetSurfaceRLE(copy.surface_.get(), 0);
     SDL_SetSurfaceAlphaMod(copy.surface_.get(), alpha);
     SDL_SetSurfaceBlendMode(copy.surface_.get(), SDL_BLENDMODE_BLEND);
     return copy;
 }
 
+// SDL decodes an encoded surface with its opacity applied each time it is drawn on another surface
+// than the last one, so a faint sprite would fade further with every new window surface.
 void Sprite::enable_rle() {
-    if (keyed_) {
+    if (keyed_ && !faint_) {
         SDL_SetSurfaceRLE(surface_.get(), 1);
     }
 }
@@ -110,11 +114,16 @@ SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {
     return place;
 }
 
-void draw(Canvas canvas, const Sprite& sprite, double x, double y) {
-    const SDL_Rect place = draw(canvas.surface, sprite.surface(), x, y);
+void draw(Canvas canvas, SDL_Surface* image, double x, double y) {
     if (canvas.damage) {
-        canvas.damage->note(place, sprite.surface());
+        canvas.damage->draw(image, {to_pixel(x), to_pixel(y), image->w, image->h}, image);
+    } else {
+        draw(canvas.surface, image, x, y);
     }
+}
+
+void draw(Canvas canvas, const Sprite& sprite, double x, double y) {
+    draw(canvas, sprite.surface(), x, y);
 }
 
 } // namespace gfx

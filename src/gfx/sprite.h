@@ -27,13 +27,14 @@ public:
     void set_colour_key();
     // A copy drawn at `alpha` of its own opacity (0 to 255), as a faint figure is.
     Sprite faint(Uint8 alpha) const;
-    // Run-length encodes a keyed sprite for fast drawing. Build its mask first: reading the pixels
-    // of an encoded surface means decoding it.
+    // Run-length encodes a keyed sprite at its full opacity for fast drawing. Build its mask
+    // first: reading the pixels of an encoded surface means decoding it.
     void enable_rle();
 
 private:
     Surface_ptr surface_;
     bool keyed_ = false;
+    bool faint_ = false;
 };
 
 // No image of the game comes near this many pixels a side; a header that claims more is broken.
@@ -55,7 +56,8 @@ Sprite read_bmp(const std::filesystem::path& path, const SDL_PixelFormat& format
 // Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
 // returns the place it was given, unclipped.
 SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
-// The same, noted in the canvas's damage list.
+// The same on a canvas: by its damage list, if any, else at once.
+void draw(Canvas canvas, SDL_Surface* image, double x, double y);
 void draw(Canvas canvas, const Sprite& sprite, double x, double y);
 
 } // namespace gfx

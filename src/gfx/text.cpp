@@ -1,6 +1,7 @@
 #include "gfx/text.h"
 
 #include "gfx/load_error.h"
+#include "gfx/pixel.h"
 #include "gfx/sprite.h"
 
 namespace gfx {
@@ -56,11 +57,14 @@ void Text_line::draw(Canvas canvas, const Font& font, const std::string& text, d
         text_ = text;
         ++version_;
     }
-    if (image_) {
-        const SDL_Rect place = gfx::draw(canvas.surface, image_.get(), x, y);
-        if (canvas.damage) {
-            canvas.damage->note(place, this, version_);
-        }
+    if (!image_) {
+        return;
+    }
+    if (canvas.damage) {
+        canvas.damage->draw(image_.get(), {to_pixel(x), to_pixel(y), image_->w, image_->h}, this,
+                            version_);
+    } else {
+        gfx::draw(canvas.surface, image_.get(), x, y);
     }
 }
 

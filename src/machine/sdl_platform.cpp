@@ -281,6 +281,13 @@ SDL_Surface* Sdl_platform::surface() {
     return picture_.get();
 }
 
+// Every change that could leave the picture without the last frame (a new surface or size, a
+// picture made or dropped, any window event, a presenter ended) also sends the next frame whole.
+bool Sdl_platform::surface_holds(const gfx::Damage& damage) {
+    SDL_Surface* now = surface();
+    return !whole_ && &damage == held_ && now == held_on_;
+}
+
 void Sdl_platform::make_picture(const SDL_PixelFormat& format) {
     picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, window_.width(), window_.height(),
                                                   format.BitsPerPixel, format.format));
@@ -289,6 +296,7 @@ void Sdl_platform::make_picture(const SDL_PixelFormat& format) {
                              SDL_GetError());
     }
     SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
+    whole_ = true;
 }
 
 // SDL frees the window's surface when it makes one of the new size; where that surface was the
@@ -306,6 +314,8 @@ void Sdl_platform::present(const gfx::Damage& damage) {
     if (X11_presenter* presenter = window_.presenter()) {
         if (presenter->present(damage, whole_)) {
             whole_ = false;
+            held_ = &damage;
+            held_on_ = presenter->surface();
             return;
         }
         // The last frame goes whole to what presents from now on: while the window is left,
@@ -316,10 +326,16 @@ void Sdl_platform::present(const gfx::Damage& damage) {
         return present(damage);
     }
     SDL_Surface* window = window_surface();
-    if (!picture_) {
+    held_ = &damage;
+    held_on_ = picture_ ? picture_.get() : window;
+    if (picture_) {
+        present_scaled(damage, window);
+    } else {
         present_same_size(damage, *window);
-        return;
     }
+}
+
+void Sdl_platform::present_scaled(const gfx::Damage& damage, SDL_Surface* window) {
     if (view_.window_w() != window->w || view_.window_h() != window->h) {
         view_ = gfx::Scaled_view(window_.width(), window_.height(), window->w, window->h);
         whole_ = true;

@@ -44,6 +44,7 @@ public:
     std::uint64_t fine_rate() override;
     void pause_fine(std::uint64_t count) override;
     SDL_Surface* surface() override;
+    bool surface_holds(const gfx::Damage& damage) override;
     void present(const gfx::Damage& damage) override;
     int take_sound_presses() override;
     int take_pause_presses() override;
@@ -78,6 +79,7 @@ private:
     Pads::iterator pad_of(SDL_JoystickID id);
     void open_pad(int device_index);
     void present_same_size(const gfx::Damage& damage, SDL_Surface& window);
+    void present_scaled(const gfx::Damage& damage, SDL_Surface* window);
 
     Sdl_window& window_;
     sound::Device* sound_;
@@ -94,7 +96,11 @@ private:
     SDL_Surface* last_surface_ = nullptr;
     int last_surface_w_ = 0;
     int last_surface_h_ = 0;
+    // The next frame goes to the window whole; until it has, no frame is held in the picture.
     bool whole_ = true;
+    // The last frame presented, by its damage list, and the surface it was drawn on.
+    const gfx::Damage* held_ = nullptr;
+    SDL_Surface* held_on_ = nullptr;
     // What the window events have said: the focus went to another window (and has not come back),
     // the window is minimised, it is hidden.
     bool focus_lost_ = false;

@@ -117,7 +117,6 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
     for (std::size_t i = 0; i < assets.character.size(); ++i) {
         assets.ghost[i] = assets.character[i].faint(90);
         load.encode(assets.character[i]);
-        load.encode(assets.ghost[i]);
     }
     assets.rocket_warning = load.keyed(path[7]);
     load.encode(assets.rocket_warning);

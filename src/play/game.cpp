@@ -98,18 +98,18 @@ void Game::cue_changes() {
 }
 
 void Game::display(SDL_Surface* screen, int time) {
-    const gfx::Canvas canvas = damage_.begin(screen);
+    const gfx::Canvas canvas = damage_.begin(screen, platform_.surface_holds(damage_));
     draw_world(canvas, time, false);
     if (script_) {
         replay_mark_.draw(canvas, assets_.small_font, "replay", 12, 12);
     }
     draw_sound_mark(canvas, platform_, assets_, constants);
-    damage_.finish(screen->w, screen->h);
+    damage_.finish();
     platform_.present(damage_);
 }
 
 void Game::display_paused(SDL_Surface* screen, const std::string& go_on) {
-    const gfx::Canvas canvas = damage_.begin(screen);
+    const gfx::Canvas canvas = damage_.begin(screen, platform_.surface_holds(damage_));
     draw_world(canvas, 0, true);
     // A pale card right of the character, so that the words read over whatever lies there and
     // the character and what comes at it still show through.
@@ -125,7 +125,7 @@ void Game::display_paused(SDL_Surface* screen, const std::string& go_on) {
         }
     }
     if (card_) {
-        damage_.note(gfx::draw(screen, card_.get(), card.x, card.y), card_.get());
+        gfx::draw(canvas, card_.get(), card.x, card.y);
     }
     const auto centred = [&](const gfx::Font& font, const std::string& text) {
         return card.x + (card.w - gfx::text_width(font, text)) / 2;
@@ -134,7 +134,7 @@ void Game::display_paused(SDL_Surface* screen, const std::string& go_on) {
     go_on_.draw(canvas, assets_.small_font, go_on, centred(assets_.small_font, go_on),
                 card.y + 118);
     draw_sound_mark(canvas, platform_, assets_, constants);
-    damage_.finish(screen->w, screen->h);
+    damage_.finish();
     platform_.present(damage_);
 }
 

@@ -45,6 +45,10 @@ public:
     // Where the next frame is drawn: the game's whole picture, of the game's own size whatever the
     // window's. Ask before every frame, as it can change between frames.
     virtual SDL_Surface* surface() = 0;
+    // Whether surface() still holds, pixel for pixel, the last frame that `damage` drew on it and
+    // presented, so that the next frame need only draw what it changes. Unless the platform can
+    // promise it, no: a frame drawn whole is only slower.
+    virtual bool surface_holds(const gfx::Damage&) { return false; }
     // Shows the frame drawn on surface(): the parts `damage` names, or all of it when the damage
     // says so or when the window needs it whole.
     virtual void present(const gfx::Damage& damage) = 0;

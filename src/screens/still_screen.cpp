@@ -14,11 +14,11 @@ void Still_screen::display(SDL_Surface* screen, const Constants& constants) {
 }
 
 void Still_screen::draw(SDL_Surface* screen, const Constants& constants) {
-    const gfx::Canvas canvas = damage_.begin(screen);
+    const gfx::Canvas canvas = damage_.begin(screen, platform_.surface_holds(damage_));
     background_.draw(canvas, obstacles::tiling(constants));
     draw_lines(canvas, constants);
     play::draw_sound_mark(canvas, platform_, assets_, constants);
-    damage_.finish(screen->w, screen->h);
+    damage_.finish();
 }
 
 void Still_screen::show(play::Frame_clock& clock) {

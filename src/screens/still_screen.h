@@ -13,7 +13,7 @@ namespace screens {
 using obstacles::Constants;
 
 // What the title and game-over screens share: a frame of lines on the background, with the
-// sound mark, drawn whole each time and shown held to 60 frames a second.
+// sound mark, drawn again where it changed and shown held to 60 frames a second.
 class Still_screen {
 public:
     // Draws the frame and shows it at once.
