@@ -57,9 +57,21 @@ void play_frame_literal(benchmark::State& state, Session& session) {
     }
 }
 
-void window_floor(benchmark::State& state, Session& session) {
+void play_frame_tuned(benchmark::State& state, Session& session) {
+    bench::Play_scene scene(session, session.fast, Kind::rocket);
+    bench::Tuned_frame tuned;
+    for (auto _ : state) {
+        tuned.update(scene.game, scene.platform, scene.platform.surface(), session.fast, still);
+    }
+}
+
+// A memset of the window's pixels, or of the game's picture's (1000 × 600) however large the
+// window is (`picture`).
+void window_floor(benchmark::State& state, Session& session, bool picture) {
     SDL_Surface* screen = session.screen();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(screen->w) * screen->h * 4);
+    const std::size_t pixel_count =
+        picture ? std::size_t{1000} * 600 : static_cast<std::size_t>(screen->w) * screen->h;
+    std::vector<std::uint8_t> pixels(pixel_count * 4);
     for (auto _ : state) {
         std::memset(pixels.data(), 0xff, pixels.size());
         benchmark::DoNotOptimize(pixels.data());
@@ -258,7 +270,9 @@ void register_benchmarks(Session& session, const Overlap_cases& cases) {
             std::ref(session), kind);
     }
     benchmark::RegisterBenchmark("BM_PlayFrameLiteral", play_frame_literal, std::ref(session));
-    benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session));
+    benchmark::RegisterBenchmark("BM_PlayFrameTuned", play_frame_tuned, std::ref(session));
+    benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session), false);
+    benchmark::RegisterBenchmark("BM_PictureFloor", window_floor, std::ref(session), true);
     for (const auto& [w, h] :
          {std::pair{2000, 1200}, std::pair{3000, 1800}, std::pair{1920, 1080}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);

@@ -2,7 +2,11 @@
 // read this process's CPU time and the X server's beside it. `play` plays game after game (SPACE
 // on the title screen, Z on the game-over screen) holding SPACE for 0.2 s every 0.4 s, a rhythm
 // that keeps the character in the air but costs nothing to decide, unlike the test autopilot;
-// `title` leaves the title screen standing.
+// `title` leaves the title screen standing. `bare` is the least an SDL program does with the
+// game's subsystems and a window of the game's size: a filled surface presented 60 times a second,
+// its memory to compare the game's with. Each prints its memory at the end: the peak and present
+// resident set, and the proportional set, which counts a page shared with other processes (the
+// libraries') by its share.
 
 #include "scenes.h"
 
@@ -13,10 +17,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,16 +68,64 @@ private:
     bool space_ = false;
 };
 
+// The lines of /proc/self/status and /proc/self/smaps_rollup that tell the memory.
+void print_memory() {
+    const auto print = [](const char* file,
+                          std::initializer_list<std::pair<const char*, const char*>> fields) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            for (const auto& [field, name] : fields) {
+                if (line.rfind(field, 0) == 0) {
+                    std::printf("%s %ld\n", name, std::atol(line.c_str() + std::strlen(field)));
+                }
+            }
+        }
+    };
+    print("/proc/self/status", {{"VmHWM:", "peak_rss_kb"}});
+    print("/proc/self/smaps_rollup", {{"Rss:", "rss_kb"}, {"Pss:", "pss_kb"}});
+}
+
+void bare_window(int seconds) {
+    // As the game asks: no OpenGL texture behind the window's surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) !=
+        0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1000, 600, 0);
+    if (!window) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    const std::uint64_t end = SDL_GetTicks64() + 1000ULL * seconds;
+    for (int frame = 0; SDL_GetTicks64() < end; ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, frame % 256));
+        SDL_UpdateWindowSurface(window);
+        SDL_Delay(16);
+    }
+    print_memory();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 0;
-    if ((what != "play" && what != "title") || seconds <= 0) {
-        std::cerr << "usage: updraft-cpu play|title SECONDS\n";
+    if ((what != "play" && what != "title" && what != "bare") || seconds <= 0) {
+        std::cerr << "usage: updraft-cpu play|title|bare SECONDS\n";
         return 2;
     }
     try {
+        if (what == "bare") {
+            bare_window(seconds);
+            return 0;
+        }
         const obstacles::Constants constants;
         machine::Sdl_window window(constants.width_window, constants.height_window);
         const obstacles::Assets assets = obstacles::load_assets(
@@ -83,12 +139,7 @@ int main(int argc, char** argv) {
             platform, assets, random,
             [&](const play::Game&) { platform.decide(SDL_GetTicks64() / 200 % 2 == 0); }, {});
         std::printf("play_frames %ld\n", platform.play_frames);
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmHWM:", 0) == 0) {
-                std::printf("peak_rss_kb %ld\n", std::atol(line.c_str() + 6));
-            }
-        }
+        print_memory();
         // The spacing of the last 600 presented frames, on SDL's finest clock.
         const auto& at = platform.presents;
         if (what == "title" && at.size() > 600) {

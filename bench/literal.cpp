@@ -12,12 +12,32 @@
 
 namespace bench {
 
-void literal_update(play::Game& game, play::Platform& platform, SDL_Surface* screen,
-                    const obstacles::Assets& plain, int time) {
+namespace {
+
+void start_frame(play::Game& game, play::Platform& platform) {
     if (platform.check_input().space && !game.player.dead) {
         game.player.up = 1;
     }
     platform.pause(1);
+}
+
+// After the frame is drawn: shown whole, and the world moved.
+void end_frame(play::Game& game, play::Platform& platform, int time) {
+    // A damage list with no frame before it: the whole window.
+    platform.present(gfx::Damage{});
+    for (obstacles::Obstacle* obstacle : game.mode->obstacles) {
+        obstacle->update(game.counter, game.player.y, game.constants, time);
+    }
+    game.mode->update();
+    game.player.update(game.constants, time);
+    game.check_collisions(time);
+}
+
+} // namespace
+
+void literal_update(play::Game& game, play::Platform& platform, SDL_Surface* screen,
+                    const obstacles::Assets& plain, int time) {
+    start_frame(game, platform);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
     gfx::make_pavements(screen, obstacles::tiling(game.constants), plain.edge_pavement,
                         plain.main_pavement);
@@ -27,14 +47,26 @@ void literal_update(play::Game& game, play::Platform& platform, SDL_Surface* scr
     game.player.display(screen, game.constants, time);
     gfx::draw_text(screen, plain.font, std::to_string(game.counter.value), game.constants.counter_x,
                    game.constants.counter_y);
-    // A damage list with no frame before it: the whole window.
-    platform.present(gfx::Damage{});
-    for (obstacles::Obstacle* obstacle : game.mode->obstacles) {
-        obstacle->update(game.counter, game.player.y, game.constants, time);
+    end_frame(game, platform, time);
+}
+
+void Tuned_frame::update(play::Game& game, play::Platform& platform, SDL_Surface* screen,
+                         const obstacles::Assets& assets, int time) {
+    start_frame(game, platform);
+    if (!background_) {
+        background_.reset(SDL_CreateRGBSurfaceWithFormat(
+            0, screen->w, screen->h, screen->format->BitsPerPixel, screen->format->format));
+        gfx::draw_background(background_.get(), obstacles::tiling(game.constants),
+                             assets.edge_pavement, assets.main_pavement);
     }
-    game.mode->update();
-    game.player.update(game.constants, time);
-    game.check_collisions(time);
+    SDL_BlitSurface(background_.get(), nullptr, screen, nullptr);
+    for (const obstacles::Obstacle* obstacle : game.mode->obstacles) {
+        obstacle->display(screen, game.constants);
+    }
+    game.player.display(screen, game.constants, time);
+    score_.draw(screen, assets.font, std::to_string(game.counter.value), game.constants.counter_x,
+                game.constants.counter_y);
+    end_frame(game, platform, time);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // tested pixel by pixel.
 
 #include "gfx/mask.h"
+#include "gfx/sdl_handles.h"
+#include "gfx/text.h"
 #include "obstacles/assets.h"
 #include "obstacles/mode.h"
 #include "play/game.h"
@@ -17,6 +19,19 @@ namespace bench {
 // as in the game's own frame. `game` must play on `plain` assets.
 void literal_update(play::Game& game, play::Platform& platform, SDL_Surface* screen,
                     const obstacles::Assets& plain, int time);
+
+// One play frame as a straightforward program tuned the usual ways draws it: the background
+// composed once and copied whole, keyed sprites run-length encoded, the score rendered only when
+// it changes, and the whole window presented; then the world moves as in the game's own frame.
+class Tuned_frame {
+public:
+    void update(play::Game& game, play::Platform& platform, SDL_Surface* screen,
+                const obstacles::Assets& assets, int time);
+
+private:
+    gfx::Surface_ptr background_;
+    gfx::Text_line score_;
+};
 
 // Builds a wave of `kind` whose every obstacle reads, converts and keys its own image files and
 // builds its own masks, as if nothing were shared.

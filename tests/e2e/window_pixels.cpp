@@ -9,6 +9,7 @@
 #include "autopilot.h"
 #include "gfx/sdl_handles.h"
 #include "harness.h"
+#include "lockstep.h"
 #include "machine/sdl_platform.h"
 #include "machine/x11/presenter.h"
 #include "obstacles/assets.h"
@@ -187,8 +188,20 @@ protected:
         std::set<autopilot::Kind> kinds;
         autopilot::play_every_wave(autoplay, kinds);
         int frames = 0;
+        int unlike_whole = 0;
+        harness::Lockstep lockstep;
+        // Frames are drawn only where they changed whenever the platform says its picture still
+        // holds the last one; each must come out as it would drawn whole.
+        autoplay.platform.holds = [&](const gfx::Damage& damage) {
+            return real->surface_holds(damage);
+        };
         autoplay.platform.on_present = [&](const gfx::Damage& damage) {
             ++frames;
+            if (const auto differs = lockstep.check(real->surface(), damage);
+                differs && unlike_whole++ < 5) {
+                ADD_FAILURE() << "frame " << frames << " differs from it drawn whole at "
+                              << *differs;
+            }
             before(frames);
             // Once presented, the surface is the next frame's to draw on.
             const bool kept = keep(frames, damage);
@@ -206,6 +219,7 @@ protected:
             }
         };
         autoplay.run(real->surface(), harness::assets(), random);
+        EXPECT_EQ(unlike_whole, 0);
         EXPECT_EQ(kinds.size(), obstacles::kinds.size()) << "not every kind of wave was played";
         EXPECT_EQ(x_errors, 0);
     }
