@@ -1,6 +1,8 @@
 #include "autopilot.h"
+#include "gfx/background.h"
 #include "gfx/damage.h"
 #include "gfx/sdl_handles.h"
+#include "gfx/sprite.h"
 #include "harness.h"
 #include "lockstep.h"
 #include "machine/sdl_platform.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,6 +130,106 @@ TEST(Damage, a_first_frame_a_picture_not_kept_and_too_many_rectangles_are_the_wh
     EXPECT_TRUE(after_two_frames(first, second).whole()) << "too many rectangles";
     EXPECT_TRUE(after_two_frames({{{0, 0, 60, 100}, 1}}, {{{0, 0, 60, 100}, 2}}).whole())
         << "more than half the window";
+}
+
+// Small pictures of random frames: each a background and a few drawings of images of every kind
+// the game draws (opaque, keyed, keyed and run-length encoded, faint, and blended by the alpha of
+// each pixel, as text is), placed anywhere, partly outside too, each frame moving, swapping,
+// adding or dropping a few of the last frame's; now and then the picture is lost or a new
+// surface comes. Drawn where they changed, every frame must equal it drawn whole.
+TEST(Damage, random_frames_drawn_where_they_changed_equal_them_drawn_whole) {
+    const auto image = [](int w, int h, Uint32 format, Uint8 alpha) {
+        gfx::Surface_ptr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const SDL_Rect dot{x, y, 1, 1};
+                const bool hole = (x + y) % 5 == 0;
+                SDL_FillRect(s.get(), &dot,
+                             hole ? SDL_MapRGBA(s->format, 0, 0, 0, 0)
+                                  : SDL_MapRGBA(s->format, static_cast<Uint8>(40 + 20 * x),
+                                                static_cast<Uint8>(200 - 9 * y), 120,
+                                                static_cast<Uint8>(alpha + 7 * x)));
+            }
+        }
+        return s;
+    };
+    const Uint32 rgb = SDL_PIXELFORMAT_RGB888;
+    gfx::Sprite opaque(image(7, 5, rgb, 0));
+    gfx::Sprite keyed(image(9, 6, rgb, 0));
+    keyed.set_colour_key();
+    gfx::Sprite encoded(image(11, 4, rgb, 0));
+    encoded.set_colour_key();
+    encoded.enable_rle();
+    const gfx::Sprite faint = keyed.faint(90);
+    const gfx::Surface_ptr blended = image(6, 8, SDL_PIXELFORMAT_ARGB8888, 60);
+    SDL_SetSurfaceBlendMode(blended.get(), SDL_BLENDMODE_BLEND);
+    SDL_Surface* images[] = {opaque.surface(), keyed.surface(), encoded.surface(), faint.surface(),
+                             blended.get()};
+    gfx::Sprite edge(image(8, 8, rgb, 0));
+    gfx::Sprite main(image(8, 8, rgb, 0));
+    SDL_FillRect(main.surface(), nullptr, SDL_MapRGB(main.surface()->format, 230, 230, 250));
+    gfx::Background background(edge, main);
+    const gfx::Tiling tiling{48, 32, 8, 8};
+
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_RGB888}, Uint32{SDL_PIXELFORMAT_RGB565}}) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + SDL_GetPixelFormatName(format));
+            std::mt19937 random(seed);
+            const auto below = [&](int n) {
+                return static_cast<int>(random() % static_cast<unsigned>(n));
+            };
+            const gfx::Surface_ptr pictures[2] = {
+                gfx::Surface_ptr(SDL_CreateRGBSurfaceWithFormat(0, 48, 32, 32, format)),
+                gfx::Surface_ptr(SDL_CreateRGBSurfaceWithFormat(0, 48, 32, 32, format))};
+            SDL_Surface* picture = pictures[0].get();
+            struct Placed {
+                int image;
+                int x;
+                int y;
+            };
+            std::vector<Placed> placed;
+            gfx::Damage damage;
+            harness::Lockstep lockstep;
+            int in_parts = 0;
+            for (int frame = 0; frame < 150; ++frame) {
+                bool kept = frame > 0;
+                if (below(20) == 0) {
+                    SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 255, 0, 255));
+                    kept = false;
+                } else if (below(20) == 0) {
+                    picture = pictures[picture == pictures[0].get() ? 1 : 0].get();
+                    kept = false;
+                }
+                for (int change = below(4); change > 0; --change) {
+                    const int what = below(4);
+                    if (what == 0 || placed.empty()) {
+                        placed.push_back({below(5), below(60) - 8, below(44) - 8});
+                    } else {
+                        Placed& one = placed[static_cast<std::size_t>(
+                            below(static_cast<int>(placed.size())))];
+                        if (what == 1) {
+                            one.x += below(7) - 3;
+                            one.y += below(5) - 2;
+                        } else if (what == 2) {
+                            one.image = below(5);
+                        } else {
+                            placed.erase(placed.begin() + (&one - placed.data()));
+                        }
+                    }
+                }
+                const gfx::Canvas canvas = damage.begin(picture, kept);
+                background.draw(canvas, tiling);
+                for (const Placed& p : placed) {
+                    gfx::draw(canvas, images[p.image], p.x, p.y);
+                }
+                damage.finish();
+                in_parts += !damage.whole();
+                const std::optional<std::string> differs = lockstep.check(picture, damage);
+                ASSERT_FALSE(differs) << "frame " << frame << " differs at " << *differs;
+            }
+            EXPECT_GT(in_parts, 75);
+        }
+    }
 }
 
 // The first pixel that differs between two frames outside every presented rectangle.
