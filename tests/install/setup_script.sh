@@ -80,7 +80,7 @@ grep -q "^setup: another program is using the package manager; waiting for it" "
 [ "$(grep -c '^free ' "$work/apt")" -eq 2 ] || fail "held lock: apt-get ran while it was held: $(cat "$work/apt")"
 grep -q -- "-o DPkg::Lock::Timeout=[1-9]" "$work/apt" || fail "held lock: apt-get does not wait itself"
 
-# The libraries' sources, for --windows and --web: every deb entry again as deb-src, from the
+# The libraries' sources, for --windows, --web and --linux: every deb entry again as deb-src, from the
 # deb822 file or from a one-line sources.list; with neither, one line says so and no file is left
 # behind to stop a later run that has them.
 printf 'install ok installed' >"$work/status"
@@ -112,5 +112,14 @@ one_line|no|yes|none|Signed-By: /keys/a.gpg
 neither|no|no|none|
 empty_file_left_before|yes|no||Suites: bookworm
 TABLE
+
+# The web page and the Linux tarball build libraries from the same sources: each adds the file.
+for option in --web --linux; do
+    rm -f "$added"
+    printf 'Types: deb\nURIs: http://archive.invalid/debian\nSuites: bookworm\n' >"$deb822"
+    setup "$option"
+    [ "$status" -eq 0 ] && grep -qx 'Types: deb-src' "$added" 2>/dev/null ||
+        fail "$option: status $status, and no deb-src entries in $added: $(cat "$work/err")"
+done
 
 finish

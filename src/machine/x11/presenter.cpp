@@ -1,6 +1,7 @@
 #include "machine/x11/presenter.h"
 
 #include "machine/platform_error.h"
+#include "machine/x11/calls.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -9,9 +10,6 @@
 #include <sys/shm.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <array>
@@ -29,9 +27,12 @@ namespace machine {
 struct X11_presenter::Connection {
     ~Connection() {
         if (c) {
-            xcb_disconnect(c);
+            xcb->xcb_disconnect(c);
         }
     }
+    // Declared first, they are unloaded last.
+    std::unique_ptr<Xlib_calls> xlib;
+    std::unique_ptr<Xcb_calls> xcb;
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
@@ -50,20 +51,23 @@ constexpr auto patience = std::chrono::seconds(1);
 
 // Waits until the connection has more to read or `deadline` passes; false then. A signal ends
 // the wait early, as if there were more.
-bool readable_by(xcb_connection_t* c, Clock::time_point deadline) {
+bool readable_by(const Xcb_calls& xcb, xcb_connection_t* c, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
         return false;
     }
-    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    pollfd fd{xcb.xcb_get_file_descriptor(c), POLLIN, 0};
     return poll(&fd, 1, static_cast<int>(left.count())) != 0;
 }
 
-const xcb_visualtype_t* visual_of(const xcb_setup_t* setup, xcb_visualid_t id,
+const xcb_visualtype_t* visual_of(const Xcb_calls& xcb, const xcb_setup_t* setup, xcb_visualid_t id,
                                   std::uint8_t& depth) {
-    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
-        for (auto d = xcb_screen_allowed_depths_iterator(screen.data); d.rem; xcb_depth_next(&d)) {
-            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+    for (auto screen = xcb.xcb_setup_roots_iterator(setup); screen.rem;
+         xcb.xcb_screen_next(&screen)) {
+        for (auto d = xcb.xcb_screen_allowed_depths_iterator(screen.data); d.rem;
+             xcb.xcb_depth_next(&d)) {
+            for (auto v = xcb.xcb_depth_visuals_iterator(d.data); v.rem;
+                 xcb.xcb_visualtype_next(&v)) {
                 if (v.data->visual_id == id) {
                     depth = d.data->depth;
                     return v.data;
@@ -74,8 +78,8 @@ const xcb_visualtype_t* visual_of(const xcb_setup_t* setup, xcb_visualid_t id,
     return nullptr;
 }
 
-xcb_format_t image_format(const xcb_setup_t* setup, std::uint8_t depth) {
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+xcb_format_t image_format(const Xcb_calls& xcb, const xcb_setup_t* setup, std::uint8_t depth) {
+    for (auto f = xcb.xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb.xcb_format_next(&f)) {
         if (f.data->depth == depth) {
             return *f.data;
         }
@@ -84,10 +88,10 @@ xcb_format_t image_format(const xcb_setup_t* setup, std::uint8_t depth) {
 }
 
 // Whether the connection is to a server on this machine, which can map this program's memory.
-bool local(xcb_connection_t* c) {
+bool local(const Xcb_calls& xcb, xcb_connection_t* c) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    return getsockname(xcb_get_file_descriptor(c), reinterpret_cast<sockaddr*>(&address),
+    return getsockname(xcb.xcb_get_file_descriptor(c), reinterpret_cast<sockaddr*>(&address),
                        &length) == 0 &&
            address.ss_family == AF_UNIX;
 }
@@ -109,23 +113,29 @@ bool can_go_fullscreen(SDL_Window* window) {
     if (!info) {
         return true;
     }
+    std::string why;
+    const std::unique_ptr<Xlib_calls> calls = Xlib_calls::load(why);
+    if (!calls) {
+        return false;
+    }
+    const Xlib_calls& xlib = *calls;
     Display* display = info->info.x11.display;
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom supported = xlib.XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom fullscreen = xlib.XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                           &type, &format, &count, &left, &data) == Success &&
+    if (xlib.XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False,
+                                XA_ATOM, &type, &format, &count, &left, &data) == Success &&
         data && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         found = std::find(atoms, atoms + count, fullscreen) != atoms + count;
     }
     if (data) {
-        XFree(data);
+        xlib.XFree(data);
     }
     return found;
 }
@@ -161,7 +171,8 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
         return leave_it_to_sdl(why);
     }
     xcb_connection_t* c = presenter->x_->c;
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    const Xcb_calls& xcb = *presenter->x_->xcb;
+    const xcb_query_extension_reply_t* shm = xcb.xcb_get_extension_data(c, xcb.xcb_shm_id);
     const bool has_shm = shm && shm->present;
     // SDL's presenting hands the server its memory by a segment's number, and the server takes
     // whatever it has under that number.
@@ -182,7 +193,7 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
         instead = "presenting without SDL although UPDRAFT_PRESENT=sdl asks for it: the X server "
                   "does not see this program's shared memory (another IPC namespace?)";
     }
-    if (share && has_shm && local(c)) {
+    if (share && has_shm && local(xcb, c)) {
         presenter->x_->completion =
             static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
         presenter->shm_usable_ = true;
@@ -196,25 +207,34 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
 const char* X11_presenter::connect(const SDL_SysWMinfo& info, X11_pixels& pixels) {
     x_ = std::make_unique<Connection>();
     Connection& x = *x_;
-    x.c = xcb_connect(XDisplayString(info.info.x11.display), nullptr);
+    x.xlib = Xlib_calls::load(failure_);
+    if (x.xlib) {
+        x.xcb = Xcb_calls::load(failure_);
+    }
+    if (!x.xcb) {
+        return failure_.c_str();
+    }
+    const Xcb_calls& xcb = *x.xcb;
+    const Xlib_calls& xlib = *x.xlib;
+    x.c = xcb.xcb_connect(xlib.XDisplayString(info.info.x11.display), nullptr);
     xcb_connection_t* c = x.c;
-    if (xcb_connection_has_error(c)) {
+    if (xcb.xcb_connection_has_error(c)) {
         return "cannot connect to the X server once more";
     }
     x.window = static_cast<xcb_window_t>(info.info.x11.window);
-    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_setup_t* setup = xcb.xcb_get_setup(c);
     const auto* attributes = static_cast<xcb_get_window_attributes_reply_t*>(
-        reply_to(xcb_get_window_attributes(c, x.window).sequence));
+        reply_to(xcb.xcb_get_window_attributes(c, x.window).sequence));
     const xcb_visualid_t visual_id = attributes ? attributes->visual : 0;
     std::free(const_cast<xcb_get_window_attributes_reply_t*>(attributes));
-    const xcb_visualtype_t* visual = visual_of(setup, visual_id, depth_);
+    const xcb_visualtype_t* visual = visual_of(xcb, setup, visual_id, depth_);
     if (!visual) {
         return "cannot find the window's visual";
     }
     // SDL fills a DirectColor window's colour maps so that its pixels mean what TrueColor ones do.
     pixels = {visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
                   visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR,
-              image_format(setup, depth_).bits_per_pixel,
+              image_format(xcb, setup, depth_).bits_per_pixel,
               setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST,
               visual->red_mask,
               visual->green_mask,
@@ -224,10 +244,11 @@ const char* X11_presenter::connect(const SDL_SysWMinfo& info, X11_pixels& pixels
 
 const char* X11_presenter::set_up(Uint32 format) {
     Connection& x = *x_;
+    const Xcb_calls& xcb = *x.xcb;
     xcb_connection_t* c = x.c;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    auto* geometry =
-        static_cast<xcb_get_geometry_reply_t*>(reply_to(xcb_get_geometry(c, x.window).sequence));
+    const xcb_setup_t* setup = xcb.xcb_get_setup(c);
+    auto* geometry = static_cast<xcb_get_geometry_reply_t*>(
+        reply_to(xcb.xcb_get_geometry(c, x.window).sequence));
     if (!geometry) {
         return "the X server does not say the window's size";
     }
@@ -236,19 +257,19 @@ const char* X11_presenter::set_up(Uint32 format) {
     std::free(geometry);
     // Its size as it changes.
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, x.window, XCB_CW_EVENT_MASK, &events);
-    x.gc = xcb_generate_id(c);
-    const std::uint32_t gc_values[] = {xcb_setup_roots_iterator(setup).data->black_pixel, 0};
-    xcb_create_gc(c, x.gc, x.window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
+    xcb.xcb_change_window_attributes(c, x.window, XCB_CW_EVENT_MASK, &events);
+    x.gc = xcb.xcb_generate_id(c);
+    const std::uint32_t gc_values[] = {xcb.xcb_setup_roots_iterator(setup).data->black_pixel, 0};
+    xcb.xcb_create_gc(c, x.gc, x.window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
     bytes_per_pixel_ = SDL_BYTESPERPIXEL(format);
-    row_pad_ = std::max(1, image_format(setup, depth_).scanline_pad / 8);
+    row_pad_ = std::max(1, image_format(xcb, setup, depth_).scanline_pad / 8);
     fit_view();
-    xcb_prefetch_maximum_request_length(c);
+    xcb.xcb_prefetch_maximum_request_length(c);
     if (!round_trip()) {
         return failure_.c_str();
     }
     // Answered by now: replies come in order.
-    most_request_ = xcb_get_maximum_request_length(c) * std::size_t{4};
+    most_request_ = xcb.xcb_get_maximum_request_length(c) * std::size_t{4};
     picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 0, format));
     if (!picture_) {
         return "cannot make the picture to draw on";
@@ -258,6 +279,7 @@ const char* X11_presenter::set_up(Uint32 format) {
 }
 
 bool X11_presenter::fit_view() {
+    const Xcb_calls& xcb = *x_->xcb;
     view_ = gfx::Scaled_view(width_, height_, window_width_, window_height_);
     if (!shm_usable_) {
         return true;
@@ -275,7 +297,7 @@ bool X11_presenter::fit_view() {
             return false;
         }
         read_events();
-        xcb_shm_detach(x_->c, shared_.segment);
+        xcb.xcb_shm_detach(x_->c, shared_.segment);
     }
     if (shared_.address) {
         munmap(shared_.address, shared_.size);
@@ -286,9 +308,10 @@ bool X11_presenter::fit_view() {
 }
 
 void X11_presenter::share_memory(std::size_t size) {
+    const Xcb_calls& xcb = *x_->xcb;
     xcb_connection_t* c = x_->c;
-    auto* version =
-        static_cast<xcb_shm_query_version_reply_t*>(reply_to(xcb_shm_query_version(c).sequence));
+    auto* version = static_cast<xcb_shm_query_version_reply_t*>(
+        reply_to(xcb.xcb_shm_query_version(c).sequence));
     const bool by_descriptor =
         version && (version->major_version > 1 ||
                     (version->major_version == 1 && version->minor_version >= 2));
@@ -311,13 +334,14 @@ void X11_presenter::share_memory(std::size_t size) {
     shared_.address = static_cast<char*>(address);
     shared_.size = size;
     shared_.ring = Shared_ring(size);
-    shared_.segment = xcb_generate_id(c);
+    shared_.segment = xcb.xcb_generate_id(c);
     // The connection closes the descriptor once sent; the server keeps its own mapping.
-    xcb_shm_attach_fd(c, shared_.segment, fd, 0);
+    xcb.xcb_shm_attach_fd(c, shared_.segment, fd, 0);
     shared_.attached = true;
 }
 
 bool X11_presenter::sees_segments() {
+    const Xcb_calls& xcb = *x_->xcb;
     xcb_connection_t* c = x_->c;
     // A bitmap of 64 × 1 written into a segment of ours and read back from the server's copy.
     constexpr std::size_t bytes = 8;
@@ -333,29 +357,29 @@ bool X11_presenter::sees_segments() {
     std::random_device random;
     std::array<std::uint32_t, 2> pattern{random(), random()};
     std::memcpy(address, pattern.data(), bytes);
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    const xcb_pixmap_t bitmap = xcb_generate_id(c);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const xcb_shm_seg_t segment = xcb.xcb_generate_id(c);
+    const xcb_pixmap_t bitmap = xcb.xcb_generate_id(c);
+    const xcb_gcontext_t gc = xcb.xcb_generate_id(c);
     const xcb_void_cookie_t attach =
-        xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1);
-    xcb_create_pixmap(c, 1, bitmap, x_->window, 64, 1);
-    xcb_create_gc(c, gc, bitmap, 0, nullptr);
-    const xcb_void_cookie_t put = xcb_shm_put_image_checked(
+        xcb.xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1);
+    xcb.xcb_create_pixmap(c, 1, bitmap, x_->window, 64, 1);
+    xcb.xcb_create_gc(c, gc, bitmap, 0, nullptr);
+    const xcb_void_cookie_t put = xcb.xcb_shm_put_image_checked(
         c, bitmap, gc, 64, 1, 0, 0, 64, 1, 0, 0, 1, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-    auto* image = static_cast<xcb_get_image_reply_t*>(
-        reply_to(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, bitmap, 0, 0, 64, 1, ~0U).sequence));
+    auto* image = static_cast<xcb_get_image_reply_t*>(reply_to(
+        xcb.xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, bitmap, 0, 0, 64, 1, ~0U).sequence));
     // Answered already, as a later request has been.
-    bool seen = image && xcb_get_image_data_length(image) >= static_cast<int>(bytes) &&
-                std::memcmp(xcb_get_image_data(image), pattern.data(), bytes) == 0;
+    bool seen = image && xcb.xcb_get_image_data_length(image) >= static_cast<int>(bytes) &&
+                std::memcmp(xcb.xcb_get_image_data(image), pattern.data(), bytes) == 0;
     std::free(image);
     for (const xcb_void_cookie_t request : {attach, put}) {
-        xcb_generic_error_t* error = image ? xcb_request_check(c, request) : nullptr;
+        xcb_generic_error_t* error = image ? xcb.xcb_request_check(c, request) : nullptr;
         seen = seen && !error;
         std::free(error);
     }
-    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
-    xcb_free_gc(c, gc);
-    xcb_free_pixmap(c, bitmap);
+    xcb.xcb_discard_reply(c, xcb.xcb_shm_detach_checked(c, segment).sequence);
+    xcb.xcb_free_gc(c, gc);
+    xcb.xcb_free_pixmap(c, bitmap);
     shmdt(address);
     return seen;
 }
@@ -394,29 +418,31 @@ void X11_presenter::handle(const Event& got) {
 }
 
 void X11_presenter::read_events() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
+    const Xcb_calls& xcb = *x_->xcb;
+    while (xcb_generic_event_t* event = xcb.xcb_poll_for_event(x_->c)) {
         handle({*event});
         std::free(event);
     }
 }
 
 void* X11_presenter::reply_to(unsigned sequence) {
+    const Xcb_calls& xcb = *x_->xcb;
     xcb_connection_t* c = x_->c;
     const Clock::time_point deadline = Clock::now() + patience;
-    xcb_flush(c);
+    xcb.xcb_flush(c);
     for (;;) {
         read_events();
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(c, sequence, &reply, &error)) {
+        if (xcb.xcb_poll_for_reply(c, sequence, &reply, &error)) {
             std::free(error);
             return reply;
         }
-        if (xcb_connection_has_error(c)) {
+        if (xcb.xcb_connection_has_error(c)) {
             end("the connection to the X server failed");
             return nullptr;
         }
-        if (!readable_by(c, deadline)) {
+        if (!readable_by(xcb, c, deadline)) {
             end("the X server did not answer within a second");
             return nullptr;
         }
@@ -424,12 +450,14 @@ void* X11_presenter::reply_to(unsigned sequence) {
 }
 
 bool X11_presenter::round_trip() {
-    void* reply = reply_to(xcb_get_input_focus(x_->c).sequence);
+    const Xcb_calls& xcb = *x_->xcb;
+    void* reply = reply_to(xcb.xcb_get_input_focus(x_->c).sequence);
     std::free(reply);
     return reply && failure_.empty();
 }
 
 char* X11_presenter::room_for(std::size_t bytes) {
+    const Xcb_calls& xcb = *x_->xcb;
     Shared_ring& ring = shared_.ring;
     const std::size_t offset = ring.begin(bytes);
     const Clock::time_point deadline = Clock::now() + patience;
@@ -438,9 +466,9 @@ char* X11_presenter::room_for(std::size_t bytes) {
             if (round_trip()) {
                 ring.all_read();
             }
-        } else if (xcb_connection_has_error(x_->c)) {
+        } else if (xcb.xcb_connection_has_error(x_->c)) {
             end("the connection to the X server failed");
-        } else if (!readable_by(x_->c, deadline)) {
+        } else if (!readable_by(xcb, x_->c, deadline)) {
             end("the X server did not answer within a second");
         } else {
             read_events();
@@ -466,6 +494,7 @@ bool X11_presenter::present(const gfx::Damage& damage, bool whole) {
 }
 
 void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
+    const Xcb_calls& xcb = *x_->xcb;
     if (view_.window_w() != window_width_ || view_.window_h() != window_height_) {
         if (!fit_view()) {
             return;
@@ -487,20 +516,22 @@ void X11_presenter::send(bool whole, const std::vector<SDL_Rect>& rects) {
     if (!parts_.empty()) {
         put_parts(bytes);
     }
-    xcb_flush(x_->c);
+    xcb.xcb_flush(x_->c);
 }
 
 void X11_presenter::clear_bars() {
+    const Xcb_calls& xcb = *x_->xcb;
     std::vector<xcb_rectangle_t> bars;
     for (const SDL_Rect& bar : view_.bars()) {
         bars.push_back({static_cast<std::int16_t>(bar.x), static_cast<std::int16_t>(bar.y),
                         static_cast<std::uint16_t>(bar.w), static_cast<std::uint16_t>(bar.h)});
     }
-    xcb_poly_fill_rectangle(x_->c, x_->window, x_->gc, static_cast<std::uint32_t>(bars.size()),
-                            bars.data());
+    xcb.xcb_poly_fill_rectangle(x_->c, x_->window, x_->gc, static_cast<std::uint32_t>(bars.size()),
+                                bars.data());
 }
 
 void X11_presenter::put_parts(std::size_t bytes) {
+    const Xcb_calls& xcb = *x_->xcb;
     xcb_connection_t* c = x_->c;
     char* next = nullptr;
     bool ask = false;
@@ -528,20 +559,21 @@ void X11_presenter::put_parts(std::size_t bytes) {
         view_.scale(*picture_, r, next, static_cast<std::ptrdiff_t>(row));
         const auto w = static_cast<std::uint16_t>(r.w);
         if (shared_.attached) {
-            xcb_shm_put_image(c, x_->window, x_->gc, w, static_cast<std::uint16_t>(r.h), 0, 0, w,
-                              static_cast<std::uint16_t>(r.h), static_cast<std::int16_t>(r.x),
-                              static_cast<std::int16_t>(r.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              ask && i + 1 == parts_.size() ? 1 : 0, shared_.segment,
-                              static_cast<std::uint32_t>(next - shared_.address));
+            xcb.xcb_shm_put_image(c, x_->window, x_->gc, w, static_cast<std::uint16_t>(r.h), 0, 0,
+                                  w, static_cast<std::uint16_t>(r.h),
+                                  static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                                  depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                  ask && i + 1 == parts_.size() ? 1 : 0, shared_.segment,
+                                  static_cast<std::uint32_t>(next - shared_.address));
         } else {
             const int band = static_cast<int>(std::max<std::size_t>(1, most / row));
             for (int y = 0; y < r.h; y += band) {
                 const int h = std::min(band, r.h - y);
-                xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->window, x_->gc, w,
-                              static_cast<std::uint16_t>(h), static_cast<std::int16_t>(r.x),
-                              static_cast<std::int16_t>(r.y + y), 0, depth_,
-                              static_cast<std::uint32_t>(row * h),
-                              reinterpret_cast<const std::uint8_t*>(next) + row * y);
+                xcb.xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->window, x_->gc, w,
+                                  static_cast<std::uint16_t>(h), static_cast<std::int16_t>(r.x),
+                                  static_cast<std::int16_t>(r.y + y), 0, depth_,
+                                  static_cast<std::uint32_t>(row * h),
+                                  reinterpret_cast<const std::uint8_t*>(next) + row * y);
             }
         }
         next += row * r.h;
