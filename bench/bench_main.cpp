@@ -259,8 +259,8 @@ void register_benchmarks(Session& session, const Overlap_cases& cases) {
     }
     benchmark::RegisterBenchmark("BM_PlayFrameLiteral", play_frame_literal, std::ref(session));
     benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session));
-    for (const auto& [w, h] :
-         {std::pair{2000, 1200}, std::pair{3000, 1800}, std::pair{1920, 1080}}) {
+    for (const auto& [w, h] : {std::pair{2000, 1200}, std::pair{3000, 1800}, std::pair{4000, 2400},
+                               std::pair{1920, 1080}, std::pair{800, 480}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         benchmark::RegisterBenchmark(("BM_Scale/" + size).c_str(), scaled_picture, w, h, true);
         benchmark::RegisterBenchmark(("BM_ScaleFloor/" + size).c_str(), scaled_picture, w, h,
