@@ -94,8 +94,9 @@ struct Window_pixels {
 // whole, at every size: fewer window pixels for a part would leave old ones, a part's pixels
 // looked up otherwise than the whole frame's would differ.
 TEST(Scaled_view, a_frame_scaled_in_parts_equals_the_frame_scaled_whole) {
-    const std::pair<int, int> sizes[] = {{1000, 600}, {1920, 1080}, {3840, 2160}, {1366, 768},
-                                         {777, 1234}, {700, 420},   {500, 300},   {1003, 601}};
+    const std::pair<int, int> sizes[] = {{1000, 600},  {1920, 1080}, {3840, 2160}, {1366, 768},
+                                         {777, 1234},  {700, 420},   {500, 300},   {1003, 601},
+                                         {2000, 1200}, {4000, 2400}, {2900, 1740}, {3900, 2340}};
     std::mt19937 random(7);
     const SDL_Rect all{0, 0, 1000, 600};
     for (const auto& [w, h] : sizes) {
