@@ -273,8 +273,8 @@ void register_benchmarks(Session& session, const Overlap_cases& cases) {
     benchmark::RegisterBenchmark("BM_PlayFrameTuned", play_frame_tuned, std::ref(session));
     benchmark::RegisterBenchmark("BM_WindowFloor", window_floor, std::ref(session), false);
     benchmark::RegisterBenchmark("BM_PictureFloor", window_floor, std::ref(session), true);
-    for (const auto& [w, h] :
-         {std::pair{2000, 1200}, std::pair{3000, 1800}, std::pair{1920, 1080}}) {
+    for (const auto& [w, h] : {std::pair{2000, 1200}, std::pair{3000, 1800}, std::pair{4000, 2400},
+                               std::pair{1920, 1080}, std::pair{800, 480}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         benchmark::RegisterBenchmark(("BM_Scale/" + size).c_str(), scaled_picture, w, h, true);
         benchmark::RegisterBenchmark(("BM_ScaleFloor/" + size).c_str(), scaled_picture, w, h,

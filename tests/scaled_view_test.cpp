@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -93,8 +94,9 @@ struct Window_pixels {
 // whole, at every size: fewer window pixels for a part would leave old ones, a part's pixels
 // looked up otherwise than the whole frame's would differ.
 TEST(Scaled_view, a_frame_scaled_in_parts_equals_the_frame_scaled_whole) {
-    const std::pair<int, int> sizes[] = {{1000, 600}, {1920, 1080}, {3840, 2160}, {1366, 768},
-                                         {777, 1234}, {700, 420},   {500, 300},   {1003, 601}};
+    const std::pair<int, int> sizes[] = {{1000, 600},  {1920, 1080}, {3840, 2160}, {1366, 768},
+                                         {777, 1234},  {700, 420},   {500, 300},   {1003, 601},
+                                         {2000, 1200}, {4000, 2400}, {2900, 1740}, {3900, 2340}};
     std::mt19937 random(7);
     const SDL_Rect all{0, 0, 1000, 600};
     for (const auto& [w, h] : sizes) {
@@ -127,10 +129,19 @@ TEST(Scaled_view, a_frame_scaled_in_parts_equals_the_frame_scaled_whole) {
     }
 }
 
-// Whatever part is scaled, at whatever factor and in either pixel size the game meets, each window
-// pixel is the picture pixel under its centre.
+// Whatever rectangle of the window is scaled, at whatever factor and in either pixel size the game
+// meets, each of its pixels is the picture pixel under its centre and no pixel beside it changes.
+// Rectangles start and end anywhere, inside a whole factor's block or a register's width from the
+// picture's edge, where the rows are widened or stretched a register at a time.
 TEST(Scaled_view, every_window_pixel_shows_the_picture_pixel_under_its_centre) {
     std::mt19937 random(5);
+    // Whole factors 1 to 5, with bars and without; fractional ones up (runs of one to four window
+    // pixels) and down; odd sizes.
+    const std::pair<int, int> sizes[] = {
+        {1000, 600},  {1003, 601},  {2000, 1200}, {2560, 1440}, {3000, 1800}, {3840, 2160},
+        {4000, 2400}, {5000, 3000}, {1800, 1080}, {1366, 768},  {2900, 1740}, {3900, 2340},
+        {2777, 1999}, {700, 420},   {390, 844},   {777, 1234},  {333, 200},
+    };
     for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565}) {
         const gfx::Surface_ptr frame(
             SDL_CreateRGBSurfaceWithFormat(0, 1000, 600, SDL_BITSPERPIXEL(format), format));
@@ -141,40 +152,62 @@ TEST(Scaled_view, every_window_pixel_shows_the_picture_pixel_under_its_centre) {
                 row[i] = static_cast<std::uint8_t>(random());
             }
         }
-        for (const auto& [w, h] :
-             {std::pair{1000, 600}, std::pair{2000, 1200}, std::pair{3000, 1800},
-              std::pair{1800, 1080}, std::pair{1366, 768}, std::pair{700, 420}}) {
+        for (const auto& [w, h] : sizes) {
             SCOPED_TRACE(testing::Message() << bytes << " bytes, " << w << " x " << h);
             const gfx::Scaled_view view(1000, 600, w, h);
-            const SDL_Rect shown = view.shown();
-            std::vector<SDL_Rect> parts{shown};
-            for (int i = 0; i < 30; ++i) {
+            const SDL_Rect s = view.shown();
+            // The whole picture, its right and bottom edges, the parts a frame sends, and any
+            // rectangle at all: thin ones too.
+            std::vector<SDL_Rect> rects{s,
+                                        {s.x + s.w - 1, s.y, 1, s.h},
+                                        {s.x + s.w / 2 + 1, s.y + s.h - 3, s.w - s.w / 2 - 1, 3}};
+            for (int i = 0; i < 40; ++i) {
                 const int pw = 1 + static_cast<int>(random() % 300);
                 const int ph = 1 + static_cast<int>(random() % 100);
-                parts.push_back(
+                rects.push_back(
                     view.window_rect({static_cast<int>(random() % (1000 - pw + 1)),
                                       static_cast<int>(random() % (600 - ph + 1)), pw, ph}));
             }
-            std::vector<std::uint8_t> window(static_cast<std::size_t>(w) * h * bytes, 0);
+            for (int i = 0; i < 200; ++i) {
+                const int rw = 1 + static_cast<int>(random() % (i % 2 == 0 ? 40 : s.w));
+                const int rh = 1 + static_cast<int>(random() % std::min(s.h, 50));
+                rects.push_back({s.x + static_cast<int>(random() % (s.w - rw + 1)),
+                                 s.y + static_cast<int>(random() % (s.h - rh + 1)), rw, rh});
+            }
+            // The window exactly as large as it is, so that a write past its end is caught by
+            // the sanitizers.
+            const std::uint8_t untouched = 0xa5;
+            std::vector<std::uint8_t> window(static_cast<std::size_t>(w) * h * bytes, untouched);
+            const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(w) * bytes;
+            const auto at = [&](int x, int y) { return window.data() + y * pitch + x * bytes; };
             std::size_t wrong = 0;
-            for (const SDL_Rect& r : parts) {
-                const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(w) * bytes;
-                view.scale(*frame, r,
-                           reinterpret_cast<char*>(window.data()) + r.y * pitch + r.x * bytes,
-                           pitch);
-                for (int y = r.y; y < r.y + r.h; ++y) {
-                    const int from_y = (2 * (y - shown.y) + 1) * 600 / (2 * shown.h);
-                    for (int x = r.x; x < r.x + r.w; ++x) {
-                        const int from_x = (2 * (x - shown.x) + 1) * 1000 / (2 * shown.w);
-                        wrong += std::memcmp(window.data() +
-                                                 (static_cast<std::size_t>(y) * w + x) * bytes,
+            std::size_t beside = 0;
+            for (const SDL_Rect& r : rects) {
+                if (r.w <= 0 || r.h <= 0) {
+                    continue;
+                }
+                view.scale(*frame, r, reinterpret_cast<char*>(at(r.x, r.y)), pitch);
+                // A row's pixels and a few either side, and the rows above and below.
+                const int x0 = std::max(r.x - 8, 0);
+                const int x1 = std::min(r.x + r.w + 8, w);
+                for (int y = std::max(r.y - 1, 0); y < std::min(r.y + r.h + 1, h); ++y) {
+                    const int from_y = (2 * (y - s.y) + 1) * 600 / (2 * s.h);
+                    for (int x = x0; x < x1; ++x) {
+                        if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) {
+                            beside += std::count(at(x, y), at(x, y) + bytes, untouched) != bytes;
+                            continue;
+                        }
+                        const int from_x = (2 * (x - s.x) + 1) * 1000 / (2 * s.w);
+                        wrong += std::memcmp(at(x, y),
                                              static_cast<const std::uint8_t*>(frame->pixels) +
                                                  from_y * frame->pitch + from_x * bytes,
                                              static_cast<std::size_t>(bytes)) != 0;
                     }
+                    std::memset(at(x0, y), untouched, static_cast<std::size_t>(x1 - x0) * bytes);
                 }
             }
             EXPECT_EQ(wrong, 0U);
+            EXPECT_EQ(beside, 0U);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace gfx {
 namespace {
@@ -51,6 +52,10 @@ Scaled_view::Scaled_view(int picture_w, int picture_h, int window_w, int window_
     shown_ = {(window_w_ - w) / 2, (window_h_ - h) / 2, w, h};
     from_x_ = lookup(picture_w, w);
     from_y_ = lookup(picture_h, h);
+    first_x_.resize(static_cast<std::size_t>(picture_w) + 1);
+    for (int column = 0; column <= picture_w; ++column) {
+        first_x_[static_cast<std::size_t>(column)] = span_of(from_x_, column, column).first;
+    }
     factor_ = w % picture_w == 0 ? w / picture_w : 0;
 }
 
@@ -69,55 +74,98 @@ SDL_Rect Scaled_view::window_rect(const SDL_Rect& part) const {
 
 namespace {
 
-template <typename Pixel>
-void look_up(const char* source, const int* columns, int count, char* to) {
-    const auto* in = reinterpret_cast<const Pixel*>(source);
-    auto* out = reinterpret_cast<Pixel*>(to);
-    for (int x = 0; x < count; ++x) {
-        out[x] = in[columns[x]];
-    }
+// As many pixels as fill 16 bytes, which GCC and clang (the compilers the game is built with)
+// load, shuffle and store as one register where the machine has them.
+template <typename Pixel> struct Lanes {
+    static constexpr int count = 16 / sizeof(Pixel);
+    using type [[gnu::vector_size(16)]] = Pixel;
+};
+template <typename Pixel> using Register = typename Lanes<Pixel>::type;
+
+template <typename Pixel> void store(Pixel* to, const Register<Pixel>& pixels) {
+    std::memcpy(to, &pixels, sizeof pixels);
+}
+
+// The `Part`th of the K registers that `pixels` widened K times fill.
+template <int K, int Part, typename Pixel, std::size_t... Lane>
+Register<Pixel> widened(const Register<Pixel>& pixels, std::index_sequence<Lane...>) {
+    return __builtin_shufflevector(pixels, pixels,
+                                   static_cast<int>((Part * sizeof...(Lane) + Lane) / K)...);
+}
+
+template <typename Pixel, int K, std::size_t... Part>
+void widen_register(const Pixel* in, Pixel* out, std::index_sequence<Part...>) {
+    Register<Pixel> pixels;
+    std::memcpy(&pixels, in, sizeof pixels);
+    constexpr auto lanes = std::make_index_sequence<Lanes<Pixel>::count>{};
+    (store(out + Part * Lanes<Pixel>::count, widened<K, Part, Pixel>(pixels, lanes)), ...);
 }
 
 // A row widened `K` times, `count` window columns from window column `left` of the picture's
-// row: each picture pixel read once and written K times, with no table, as the compiler can
-// write whole registers of them at once.
-template <typename Pixel, int K> void widen(const char* source, int left, int count, char* to) {
-    const auto* in = reinterpret_cast<const Pixel*>(source) + left / K;
-    auto* out = reinterpret_cast<Pixel*>(to);
+// row: each picture pixel read once, a register of them shuffled into K registers.
+template <typename Pixel, int K> void widen(const Pixel* in, int left, int count, Pixel* out) {
+    in += left / K;
     int x = 0;
     // The rest of a block the part begins inside.
     for (int i = left % K; i != 0 && i < K && x < count; ++i) {
         out[x++] = *in;
     }
     in += left % K != 0;
-    const int blocks = (count - x) / K;
-    for (int b = 0; b < blocks; ++b) {
-        for (int i = 0; i < K; ++i) {
-            out[x + b * K + i] = in[b];
-        }
+    constexpr int n = Lanes<Pixel>::count;
+    for (; x + n * K <= count; x += n * K, in += n) {
+        widen_register<Pixel, K>(in, out + x, std::make_index_sequence<K>{});
     }
-    x += blocks * K;
-    in += blocks;
-    while (x < count) {
-        out[x++] = *in;
+    for (int i = 0; x < count; ++i, ++x) {
+        out[x] = in[i / K];
     }
 }
 
+// Window columns [left, end) of a row shown larger than the picture, but by no more than a
+// register's pixels, `first` the first window column of each picture column's run: each picture
+// pixel fills a register from the start of its run, the next run writing over the rest; the last
+// pixels, too near `end` for a register, looked up. One store a run, with no loop in it: a loop
+// for longer runs made every run twice as slow.
 template <typename Pixel>
-void scale_row(int factor, const char* source, const int* columns, int left, int count, char* to) {
-    switch (factor) {
-    case 2:
-        return widen<Pixel, 2>(source, left, count, to);
-    case 3:
-        return widen<Pixel, 3>(source, left, count, to);
-    case 4:
-        return widen<Pixel, 4>(source, left, count, to);
-    default:
-        return look_up<Pixel>(source, columns, count, to);
+void stretch(const Pixel* in, const int* from, const int* first, int left, int end, Pixel* out) {
+    constexpr int n = Lanes<Pixel>::count;
+    out -= left;
+    int x = left;
+    for (int column = from[left]; x + n <= end; x = first[++column]) {
+        store(out + x, Register<Pixel>{} + in[column]);
+    }
+    for (; x < end; ++x) {
+        out[x] = in[from[x]];
+    }
+}
+
+// A row shown smaller than the picture, where no two window pixels show the same picture pixel,
+// or larger than stretch() takes.
+template <typename Pixel> void look_up(const Pixel* in, const int* columns, int count, Pixel* out) {
+    for (int x = 0; x < count; ++x) {
+        out[x] = in[columns[x]];
     }
 }
 
 } // namespace
+
+template <typename Pixel>
+void Scaled_view::scale_row(const char* source, int left, int count, char* to) const {
+    const auto* in = reinterpret_cast<const Pixel*>(source);
+    auto* out = reinterpret_cast<Pixel*>(to);
+    switch (factor_) {
+    case 2:
+        return widen<Pixel, 2>(in, left, count, out);
+    case 3:
+        return widen<Pixel, 3>(in, left, count, out);
+    case 4:
+        return widen<Pixel, 4>(in, left, count, out);
+    default:
+        if (shown_.w > picture_w_ && shown_.w <= Lanes<Pixel>::count * picture_w_) {
+            return stretch(in, from_x_.data(), first_x_.data(), left, left + count, out);
+        }
+        return look_up(in, from_x_.data() + left, count, out);
+    }
+}
 
 void Scaled_view::scale(const SDL_Surface& picture, const SDL_Rect& rect, char* to,
                         std::ptrdiff_t pitch) const {
@@ -140,9 +188,9 @@ void Scaled_view::scale(const SDL_Surface& picture, const SDL_Rect& rect, char* 
         if (same_width) {
             std::memcpy(to, source + static_cast<std::ptrdiff_t>(left) * bytes, row_bytes);
         } else if (bytes == 4) {
-            scale_row<std::uint32_t>(factor_, source, columns, left, rect.w, to);
+            scale_row<std::uint32_t>(source, left, rect.w, to);
         } else if (bytes == 2) {
-            scale_row<std::uint16_t>(factor_, source, columns, left, rect.w, to);
+            scale_row<std::uint16_t>(source, left, rect.w, to);
         } else {
             for (int x = 0; x < rect.w; ++x) {
                 std::memcpy(to + x * bytes, source + columns[x] * bytes, bytes);

@@ -47,6 +47,9 @@ public:
     std::vector<SDL_Rect> bars() const;
 
 private:
+    template <typename Pixel>
+    void scale_row(const char* source, int left, int count, char* to) const;
+
     int picture_w_ = 0;
     int picture_h_ = 0;
     int window_w_ = 0;
@@ -55,6 +58,9 @@ private:
     // For each column and row of shown(), the picture's column and row it shows.
     std::vector<int> from_x_;
     std::vector<int> from_y_;
+    // For each picture column and one past the last, the first column of shown() that shows it or
+    // a later one: where each run of window columns showing one picture column begins.
+    std::vector<int> first_x_;
     // The whole factor the picture is shown at, if it is one; otherwise 0.
     int factor_ = 0;
 };
