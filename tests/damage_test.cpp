@@ -462,13 +462,13 @@ TEST_P(Lockstep, frames_drawn_where_they_changed_equal_them_drawn_whole) {
     play.platform.on_drain = [&](int drains) {
         steer(drains);
         harness::Scripted_platform& p = play.platform;
-        p.sound_presses += every(drains, c.sound_every);
-        p.pause_presses += every(drains, c.pause_every) || every(drains, c.pause_every, 5);
+        p.presses.sound += every(drains, c.sound_every);
+        p.presses.pause += every(drains, c.pause_every) || every(drains, c.pause_every, 5);
         if (every(drains, c.left_every)) {
             p.left = true;
         } else if (every(drains, c.left_every, 4)) {
             p.left = false;
-            ++p.go_on_presses;
+            ++p.presses.go_on;
         }
         if (every(drains, c.lost_every)) {
             SDL_FillRect(p.surface(), nullptr, SDL_MapRGB(p.surface()->format, 0, 255, 0));

@@ -92,7 +92,7 @@ TEST(Ghost, g_switches_it_and_the_choice_is_kept) {
     app::Screen_hooks hooks;
     hooks.keep_ghost = [&](bool on) { kept.push_back(on); };
     platform.on_drain = [&](int drain) {
-        platform.ghost_presses = drain == 2 || drain == 5 ? 1 : drain == 7 ? 2 : 0;
+        platform.presses.ghost = drain == 2 || drain == 5 ? 1 : drain == 7 ? 2 : 0;
         platform.quit = drain == 9;
     };
     app::run_screens(platform, harness::assets(), random, {}, "best_score.txt", hooks);

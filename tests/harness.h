@@ -59,12 +59,7 @@ public:
     bool surface_holds(const gfx::Damage& damage) override;
     void present(const gfx::Damage& damage) override;
     void lose_picture() { held_ = nullptr; }
-    int take_sound_presses() override { return std::exchange(sound_presses, 0); }
-    int take_pause_presses() override { return std::exchange(pause_presses, 0); }
-    int take_go_on_presses() override { return std::exchange(go_on_presses, 0); }
-    int take_replay_presses() override { return std::exchange(replay_presses, 0); }
-    int take_key_presses() override { return std::exchange(key_presses, 0); }
-    int take_ghost_presses() override { return std::exchange(ghost_presses, 0); }
+    play::Press_counts take_presses() override { return std::exchange(presses, {}); }
     bool sound_works() override { return !no_sound_device; }
 
     // Drawn on by the screen loop; the session's window surface unless set.
@@ -84,13 +79,8 @@ public:
     // `quit` or move the clock.
     std::function<void(int drains)> on_drain;
     bool quit = false;
-    // Presses of M, of a pause key and of a key that goes on, not yet taken.
-    int sound_presses = 0;
-    int pause_presses = 0;
-    int go_on_presses = 0;
-    int replay_presses = 0;
-    int key_presses = 0;
-    int ghost_presses = 0;
+    // Presses not yet taken.
+    play::Press_counts presses;
     bool no_sound_device = false;
     // The player has left the window.
     bool left = false;

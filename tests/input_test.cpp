@@ -99,8 +99,14 @@ public:
         real.check_input();
     }
     play::Held_keys check_input() override { return real.check_input(); }
-    int take_pause_presses() override { return real.take_pause_presses(); }
-    int take_go_on_presses() override { return real.take_go_on_presses(); }
+    // Pauses and going on from SDL's events, the rest as scripted.
+    play::Press_counts take_presses() override {
+        play::Press_counts taken = Scripted_platform::take_presses();
+        const play::Press_counts heard = real.take_presses();
+        taken.pause = heard.pause;
+        taken.go_on = heard.go_on;
+        return taken;
+    }
     bool done_with_game() override {
         const bool scripted = Scripted_platform::done_with_game();
         return real.done_with_game() || scripted;
@@ -161,29 +167,25 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
         push_key(SDL_KEYUP, code, sym);
     }
     platform.done_with_game();
-    EXPECT_EQ(platform.real.take_sound_presses(), 3);
+    EXPECT_EQ(platform.real.take_presses().sound, 3);
     // P and Escape pause, P by the same rule as M; SPACE goes on after the window was left.
     const std::pair<SDL_Scancode, SDL_Keycode> pause_keys[] = {{SDL_SCANCODE_P, SDLK_p},
                                                                {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
                                                                {SDL_SCANCODE_P, 0x437},
                                                                {SDL_SCANCODE_O, SDLK_o},
                                                                {SDL_SCANCODE_SPACE, SDLK_SPACE}};
-    platform.real.take_pause_presses();
-    platform.real.take_go_on_presses();
     for (const auto& [code, sym] : pause_keys) {
         push_key(SDL_KEYDOWN, code, sym);
         push_key(SDL_KEYUP, code, sym);
     }
     push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1);
     platform.done_with_game();
-    EXPECT_EQ(platform.real.take_pause_presses(), 3);
-    EXPECT_EQ(platform.real.take_go_on_presses(), 1);
-    EXPECT_EQ(platform.real.take_pause_presses(), 0) << "taken once";
+    const play::Press_counts paused = platform.real.take_presses();
+    EXPECT_EQ(paused.pause, 3);
+    EXPECT_EQ(paused.go_on, 1);
+    EXPECT_EQ(platform.real.take_presses().pause, 0) << "taken once";
     // What ends a replay is any key but M, F11, Alt+Enter and the modifiers; R and G are counted
     // for their own ends too.
-    platform.real.take_key_presses();
-    platform.real.take_replay_presses();
-    platform.real.take_ghost_presses();
     const std::pair<SDL_Scancode, SDL_Keycode> kept_going[] = {
         {SDL_SCANCODE_M, SDLK_m},
         {SDL_SCANCODE_F11, SDLK_F11},
@@ -199,7 +201,7 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
     alt_enter.key.keysym = {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 0};
     SDL_PushEvent(&alt_enter);
     platform.done_with_game();
-    EXPECT_EQ(platform.real.take_key_presses(), 0);
+    EXPECT_EQ(platform.real.take_presses().key, 0);
     for (const auto& [code, sym] :
          {std::pair{SDL_SCANCODE_X, SDLK_x}, std::pair{SDL_SCANCODE_R, SDLK_r},
           std::pair{SDL_SCANCODE_G, SDLK_g}, std::pair{SDL_SCANCODE_RETURN, SDLK_RETURN}}) {
@@ -207,9 +209,10 @@ TEST(Sdl_platform_keys, KeysAreHeldFromTheirEventsAndATapBetweenSamplesCounts) {
         push_key(SDL_KEYUP, code, sym);
     }
     platform.done_with_game();
-    EXPECT_EQ(platform.real.take_key_presses(), 4);
-    EXPECT_EQ(platform.real.take_replay_presses(), 1);
-    EXPECT_EQ(platform.real.take_ghost_presses(), 1);
+    const play::Press_counts ends = platform.real.take_presses();
+    EXPECT_EQ(ends.key, 4);
+    EXPECT_EQ(ends.replay, 1);
+    EXPECT_EQ(ends.ghost, 1);
     // Held keys repeat, which is no new press.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     platform.done_with_game();
@@ -324,13 +327,13 @@ TEST_F(Gamepad, EachButtonAndTriggerActsAsItsKey) {
     platform.done_with_game();
     EXPECT_EQ(text_of(platform.check_input()), "-/-") << "a pad at rest";
     for (const Case& c : cases) {
-        platform.real.take_pause_presses();
-        platform.real.take_go_on_presses();
+        platform.real.take_presses();
         c.press(pad, true);
         platform.done_with_game();
         EXPECT_EQ(text_of(platform.check_input()), c.sampled) << c.what << " held";
-        EXPECT_EQ(platform.real.take_pause_presses(), c.pauses) << c.what;
-        EXPECT_EQ(platform.real.take_go_on_presses(), c.goes_on) << c.what;
+        const play::Press_counts pressed = platform.real.take_presses();
+        EXPECT_EQ(pressed.pause, c.pauses) << c.what;
+        EXPECT_EQ(pressed.go_on, c.goes_on) << c.what;
         platform.done_with_game();
         EXPECT_EQ(text_of(platform.check_input()), c.sampled) << c.what << " still held";
         c.press(pad, false);

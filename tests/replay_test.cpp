@@ -110,8 +110,8 @@ TEST(Replay, a_key_stops_it_and_a_close_quits) {
         SCOPED_TRACE(c.name);
         harness::Scripted_platform platform;
         platform.on_drain = [&](int drain) {
-            platform.key_presses = drain == c.key_at;
-            platform.sound_presses = drain == c.sound_at;
+            platform.presses.key = drain == c.key_at;
+            platform.presses.sound = drain == c.sound_at;
             platform.quit = drain == c.quit_at;
         };
         const app::Replayed replayed = app::replay_run(platform, harness::assets(), run, true);
@@ -150,7 +150,7 @@ TEST(Pause_in_play, in_every_wave_a_game_ends_as_it_would_have) {
             if (paused && wave_frames == 40) {
                 kinds.insert(now);
                 if (frames % 2 == 0) {
-                    play.platform.pause_presses = 1;
+                    play.platform.presses.pause = 1;
                     resume_at = play.platform.drains + 12;
                 } else {
                     play.platform.left = true;
@@ -162,12 +162,12 @@ TEST(Pause_in_play, in_every_wave_a_game_ends_as_it_would_have) {
         play.platform.on_drain = [&](int drain) {
             inner(drain);
             if (drain == resume_at) {
-                play.platform.pause_presses = 1;
+                play.platform.presses.pause = 1;
             }
             if (drain == left_until) {
                 play.platform.left = false;
             } else if (drain == left_until + 3) {
-                play.platform.go_on_presses = 1;
+                play.platform.presses.go_on = 1;
             }
         };
         play.run(harness::screen(), harness::assets(), random);

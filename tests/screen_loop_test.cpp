@@ -391,8 +391,8 @@ TEST(Screen_loop, a_paused_game_stands_still_and_then_plays_on_to_the_same_end) 
                     if (p.at != at) {
                         continue;
                     }
-                    run.platform.pause_presses += p.what == Press::pause_key;
-                    run.platform.go_on_presses += p.what == Press::go_on_key;
+                    run.platform.presses.pause += p.what == Press::pause_key;
+                    run.platform.presses.go_on += p.what == Press::go_on_key;
                     if (p.what == Press::leave || p.what == Press::come_back) {
                         run.platform.left = p.what == Press::leave;
                     }
@@ -457,7 +457,7 @@ TEST(Screen_loop, pause_keys_change_nothing_on_the_still_screens) {
     };
     pressed.run([&](int drain) {
         // On the title's first frame and on the game-over screen, never in play.
-        pressed.platform.pause_presses = drain == 1 || drain > game.last + 1;
+        pressed.platform.presses.pause = drain == 1 || drain > game.last + 1;
         pressed.platform.quit = drain == game.last + 20;
     });
     EXPECT_EQ(n, plain_frames.size());
@@ -481,7 +481,7 @@ TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
         obstacles::Random random(1);
         int title_frames_after = 0;
         platform.on_drain = [&](int drain) {
-            platform.replay_presses = drain == 3;
+            platform.presses.replay = drain == 3;
             title_frames_after += drain > 3 && platform.pauses.empty();
             platform.pauses.clear();
             platform.quit = title_frames_after == 5 || drain > 1000;

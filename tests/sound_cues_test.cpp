@@ -207,7 +207,7 @@ TEST(Sound_cues, MStopsThemOnAnyScreenAndBringsThemBack) {
         Idle_run run;
         run.run([&](int drain) {
             for (const int at : c.m_at) {
-                run.platform.sound_presses += at == drain;
+                run.platform.presses.sound += at == drain;
             }
             run.platform.quit = drain == 3000;
         });
@@ -240,7 +240,7 @@ TEST(Sound_cues, TheMarkShowsForASecondInTheCornerAndLeavesTheScreenAsItWas) {
     };
     run.run([&](int drain) {
         run.platform.held.space = false;
-        run.platform.sound_presses = drain == 3;
+        run.platform.presses.sound = drain == 3;
         run.platform.quit = drain == 90;
     });
     const std::uint64_t pressed = times[2];
@@ -308,7 +308,7 @@ TEST(Sound_cues, TheMarkSaysAtStartWhatWillNotBeHeard) {
         run.run([&](int drain) {
             run.platform.held.space = false;
             if (drain == 200) {
-                run.platform.sound_presses = 1;
+                run.platform.presses.sound = 1;
                 pressed = run.platform.now;
             }
             run.platform.quit = drain == 400;

@@ -34,13 +34,11 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
         if (platform.done_with_game()) {
             return {Replayed::quit, game.counter.value};
         }
-        platform.take_pause_presses();
-        platform.take_go_on_presses();
-        platform.take_replay_presses();
-        if (const int presses = platform.take_sound_presses(); presses % 2 == 1) {
+        const play::Press_counts pressed = platform.take_presses();
+        if (pressed.sound % 2 == 1) {
             platform.set_sound_on(!platform.sound_on(), true);
         }
-        if (platform.take_key_presses() > 0) {
+        if (pressed.key > 0) {
             return {Replayed::stopped, game.counter.value};
         }
         // A window left holds the replay where it is, as it holds a game.
@@ -66,25 +64,20 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
     // much. It carries over from one game to the next.
     int time_loop = 0;
     const std::uint64_t max_step = play::max_time_step(constants, assets);
-    // Presses of the keys that pause and go on, in the events taken last.
-    int pause_presses = 0;
-    int go_on_presses = 0;
-    int replay_presses = 0;
+    // The presses in the events taken last.
+    play::Press_counts pressed;
     bool ghost_on = hooks.ghost;
     const auto take_events = [&] {
         const bool quit = platform.done_with_game();
-        pause_presses = platform.take_pause_presses();
-        go_on_presses = platform.take_go_on_presses();
-        replay_presses = platform.take_replay_presses();
-        platform.take_key_presses();
-        if (const int presses = platform.take_sound_presses(); presses > 0) {
-            const bool on = platform.sound_on() != (presses % 2 == 1);
+        pressed = platform.take_presses();
+        if (pressed.sound > 0) {
+            const bool on = platform.sound_on() != (pressed.sound % 2 == 1);
             platform.set_sound_on(on, true);
             if (hooks.keep_sound) {
                 hooks.keep_sound(on);
             }
         }
-        if (platform.take_ghost_presses() % 2 == 1) {
+        if (pressed.ghost % 2 == 1) {
             ghost_on = !ghost_on;
             if (hooks.keep_ghost) {
                 hooks.keep_ghost(ghost_on);
@@ -127,7 +120,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             }
             if (platform.window_left()) {
                 left = true;
-            } else if (pause_presses > 0 || (left && go_on_presses > 0)) {
+            } else if (pressed.pause > 0 || (left && pressed.go_on > 0)) {
                 return false;
             }
         }
@@ -145,7 +138,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             while (!menu.change_window && !done && !replay_asked) {
                 menu.update(platform.surface(), clock, constants);
                 done = take_events();
-                replay_asked = replay_presses > 0 && !menu.change_window;
+                replay_asked = pressed.replay > 0 && !menu.change_window;
             }
         }
         ended();
@@ -180,7 +173,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
                 time_loop = static_cast<int>(std::min(platform.ticks() - before, max_step));
                 platform.pause(2);
                 done = take_events();
-                if (!done && (pause_presses > 0 || platform.window_left())) {
+                if (!done && (pressed.pause > 0 || platform.window_left())) {
                     done = stay_paused(game);
                 }
             }

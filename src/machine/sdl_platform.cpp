@@ -153,18 +153,18 @@ void Sdl_platform::count_press(const SDL_Event& event) {
         const bool m = is_letter(key, SDLK_m, SDL_SCANCODE_M);
         const bool modifier =
             key.scancode >= SDL_SCANCODE_LCTRL && key.scancode <= SDL_SCANCODE_RGUI;
-        sound_presses_ += m;
-        pause_presses_ += key.sym == SDLK_ESCAPE || is_letter(key, SDLK_p, SDL_SCANCODE_P);
-        go_on_presses_ += key.scancode == SDL_SCANCODE_SPACE;
-        replay_presses_ += is_letter(key, SDLK_r, SDL_SCANCODE_R);
-        ghost_presses_ += is_letter(key, SDLK_g, SDL_SCANCODE_G);
-        key_presses_ += !is_window_key(key) && !modifier && !m;
+        counted_.sound += m;
+        counted_.pause += key.sym == SDLK_ESCAPE || is_letter(key, SDLK_p, SDL_SCANCODE_P);
+        counted_.go_on += key.scancode == SDL_SCANCODE_SPACE;
+        counted_.replay += is_letter(key, SDLK_r, SDL_SCANCODE_R);
+        counted_.ghost += is_letter(key, SDLK_g, SDL_SCANCODE_G);
+        counted_.key += !is_window_key(key) && !modifier && !m;
     } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
         const bool start = event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
-        pause_presses_ += start;
-        go_on_presses_ += !start;
-        replay_presses_ += event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK;
-        ++key_presses_;
+        counted_.pause += start;
+        counted_.go_on += !start;
+        counted_.replay += event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK;
+        ++counted_.key;
     }
 }
 
@@ -388,28 +388,8 @@ void Sdl_platform::present_same_size(const gfx::Damage& damage, SDL_Surface& win
                                           static_cast<int>(rects_.size())) != 0;
 }
 
-int Sdl_platform::take_sound_presses() {
-    return std::exchange(sound_presses_, 0);
-}
-
-int Sdl_platform::take_pause_presses() {
-    return std::exchange(pause_presses_, 0);
-}
-
-int Sdl_platform::take_go_on_presses() {
-    return std::exchange(go_on_presses_, 0);
-}
-
-int Sdl_platform::take_replay_presses() {
-    return std::exchange(replay_presses_, 0);
-}
-
-int Sdl_platform::take_key_presses() {
-    return std::exchange(key_presses_, 0);
-}
-
-int Sdl_platform::take_ghost_presses() {
-    return std::exchange(ghost_presses_, 0);
+play::Press_counts Sdl_platform::take_presses() {
+    return std::exchange(counted_, {});
 }
 
 void Sdl_platform::sound(play::Cue cue) {

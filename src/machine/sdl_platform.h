@@ -46,12 +46,7 @@ public:
     SDL_Surface* surface() override;
     bool surface_holds(const gfx::Damage& damage) override;
     void present(const gfx::Damage& damage) override;
-    int take_sound_presses() override;
-    int take_pause_presses() override;
-    int take_go_on_presses() override;
-    int take_replay_presses() override;
-    int take_key_presses() override;
-    int take_ghost_presses() override;
+    play::Press_counts take_presses() override;
     bool sound_works() override { return sound_ != nullptr; }
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
@@ -83,12 +78,7 @@ private:
 
     Sdl_window& window_;
     sound::Device* sound_;
-    int sound_presses_ = 0;
-    int pause_presses_ = 0;
-    int go_on_presses_ = 0;
-    int replay_presses_ = 0;
-    int key_presses_ = 0;
-    int ghost_presses_ = 0;
+    play::Press_counts counted_;
     Presses presses_;
     Pads pads_;
     // The window's surface the last frame went to, and its size: SDL may give a new surface the

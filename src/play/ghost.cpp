@@ -19,12 +19,7 @@ public:
     void pause_fine(std::uint64_t) override {}
     SDL_Surface* surface() override { return nullptr; }
     void present(const gfx::Damage&) override {}
-    int take_sound_presses() override { return 0; }
-    int take_pause_presses() override { return 0; }
-    int take_go_on_presses() override { return 0; }
-    int take_replay_presses() override { return 0; }
-    int take_key_presses() override { return 0; }
-    int take_ghost_presses() override { return 0; }
+    Press_counts take_presses() override { return {}; }
 
 protected:
     void sound(Cue) override {}

@@ -13,6 +13,22 @@ namespace play {
 enum class Cue { start, point, warning, launch, charge, firing, hit, game_over, new_best };
 inline constexpr int cue_count = 9;
 
+// How many times the keys that do something of their own beside the held keys were pressed.
+struct Press_counts {
+    // M, which switches sound.
+    int sound = 0;
+    // P, Escape or a pad's Start, which pause a game and go on with it.
+    int pause = 0;
+    // SPACE or a pad's other buttons, which also go on with a game paused by leaving its window.
+    int go_on = 0;
+    // R or a pad's Back, which on the title play the best run again.
+    int replay = 0;
+    // Any key but M, F11, Alt+Enter and the modifiers, and any pad button: what ends a replay.
+    int key = 0;
+    // G, which shows and hides the ghost of the best run.
+    int ghost = 0;
+};
+
 // Which of the game's two keys are held down right now.
 struct Held_keys {
     bool space = false;
@@ -53,20 +69,8 @@ public:
     // says so or when the window needs it whole.
     virtual void present(const gfx::Damage& damage) = 0;
 
-    // How many times M was pressed in the events done_with_game() has taken since the last call.
-    virtual int take_sound_presses() = 0;
-    // Likewise, presses of P, Escape or a pad's Start, which pause a game and go on with it.
-    virtual int take_pause_presses() = 0;
-    // Likewise, presses of SPACE or of a pad's other buttons, which also go on with a game that
-    // was paused by leaving its window.
-    virtual int take_go_on_presses() = 0;
-    // Likewise, presses of R or of a pad's Back, which on the title play the best run again.
-    virtual int take_replay_presses() = 0;
-    // Likewise, presses of any key but M, F11, Alt+Enter and the modifiers, and of any pad
-    // button: what ends a replay.
-    virtual int take_key_presses() = 0;
-    // Likewise, presses of G, which show and hide the ghost of the best run.
-    virtual int take_ghost_presses() = 0;
+    // The presses counted in the events done_with_game() has taken since the last call.
+    virtual Press_counts take_presses() = 0;
 
     // Whether there is a sound device to play on.
     virtual bool sound_works() { return true; }
