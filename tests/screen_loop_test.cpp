@@ -464,7 +464,8 @@ TEST(Screen_loop, pause_keys_change_nothing_on_the_still_screens) {
 }
 
 // R on the title plays the best run again, frame for frame, and the title comes back; only the
-// run whose score is the best score kept beside it, which the replay leaves as they were.
+// run whose score is the best score kept beside it, which the replay leaves as they were. M
+// pressed meanwhile is kept, as on any screen.
 TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
     store::Run run;
     run.seed = 3;
@@ -482,6 +483,7 @@ TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
         int title_frames_after = 0;
         platform.on_drain = [&](int drain) {
             platform.presses.replay = drain == 3;
+            platform.presses.sound = drain == 5;
             title_frames_after += drain > 3 && platform.pauses.empty();
             platform.pauses.clear();
             platform.quit = title_frames_after == 5 || drain > 1000;
@@ -490,8 +492,12 @@ TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
         platform.on_present = [&](const gfx::Damage&) {
             play_frames += std::count(platform.pauses.begin(), platform.pauses.end(), 1u);
         };
-        app::run_screens(platform, harness::assets(), random);
+        std::vector<bool> kept;
+        app::Screen_hooks hooks;
+        hooks.keep_sound = [&](bool on) { kept.push_back(on); };
+        app::run_screens(platform, harness::assets(), random, {}, "best_score.txt", hooks);
         EXPECT_EQ(play_frames, replayed ? 50u : 0u);
+        EXPECT_EQ(kept, std::vector<bool>{false}) << "M not kept";
         EXPECT_EQ(title_frames_after, 5) << "the title did not come back";
         EXPECT_EQ(harness::content_of("best_score.txt"), best);
         EXPECT_EQ(harness::content_of("best_run.txt"), store::text_of(run));

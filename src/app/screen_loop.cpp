@@ -16,7 +16,8 @@
 namespace app {
 
 Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
-                    const store::Run& run, bool paced) {
+                    const store::Run& run, bool paced,
+                    const std::function<void(bool on)>& keep_sound) {
     obstacles::Random random(run.seed);
     play::Game game(platform, assets, random);
     game.follow(run);
@@ -35,8 +36,12 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
             return {Replayed::quit, game.counter.value};
         }
         const play::Press_counts pressed = platform.take_presses();
-        if (pressed.sound % 2 == 1) {
-            platform.set_sound_on(!platform.sound_on(), true);
+        if (pressed.sound > 0) {
+            const bool on = platform.sound_on() != (pressed.sound % 2 == 1);
+            platform.set_sound_on(on, true);
+            if (keep_sound) {
+                keep_sound(on);
+            }
         }
         if (pressed.key > 0) {
             return {Replayed::stopped, game.counter.value};
@@ -147,7 +152,8 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         }
         if (replay_asked) {
             if (const std::optional<store::Run> run = best_run()) {
-                done = replay_run(platform, assets, *run, true).end == Replayed::quit;
+                done = replay_run(platform, assets, *run, true, hooks.keep_sound).end ==
+                       Replayed::quit;
             }
             continue;
         }

@@ -42,9 +42,11 @@ struct Replayed {
 // Plays `run` again, frame for frame as it was played: its waves from its seed, each frame's
 // step and keys from its frames, the same pictures and sounds, with a mark saying it is a replay.
 // Paced as the run was played, unless not `paced`: then as fast as frames come. A press of any key
-// but M, F11 and Alt+Enter stops it; closing the window quits.
+// but M, F11 and Alt+Enter stops it; closing the window quits. M switches sound, and
+// `keep_sound`, if any, keeps the choice.
 Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
-                    const store::Run& run, bool paced);
+                    const store::Run& run, bool paced,
+                    const std::function<void(bool on)>& keep_sound = {});
 
 // Title, play and game-over screens, over and over, until a frame of any of them is followed by
 // a request to close the window. Every frame is drawn on the platform's surface of the moment. The
