@@ -145,8 +145,18 @@ sleep 1.5
 # game scales its own picture, so that Windows does not stretch the window on a scaled display.
 grep -q PerMonitorV2 "$stage/updraft.exe" || fail "the executable's manifest does not declare PerMonitorV2"
 screen_size=$(xdpyinfo | awk '/dimensions:/ && !found {print $2; found = 1}')
+# Going fullscreen takes a few hundredths of a second here, even on a busy machine; once in some
+# runs the press never reached the game at all, so it is pressed once more, and said so.
 press F11
-wait_for 10 "F11 to make the window fill the $screen_size screen under wine" size_is "$screen_size"
+for _ in $(seq 50); do
+    size_is "$screen_size" && break
+    sleep 0.1
+done
+if ! size_is "$screen_size"; then
+    echo "wine: F11 not answered within 5 s; pressed again"
+    press F11
+fi
+wait_for 20 "F11 to make the window fill the $screen_size screen under wine" size_is "$screen_size"
 shoot "$work/fullscreen.png" && cp "$work/fullscreen.png" "$shots/fullscreen.png"
 press F11
 wait_for 10 "F11 again to give back the 1000x600 window under wine" size_is 1000x600
