@@ -114,9 +114,11 @@ SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y) {
     return place;
 }
 
-void draw(Canvas canvas, SDL_Surface* image, double x, double y) {
+void draw(Canvas canvas, SDL_Surface* image, double x, double y, const void* shown,
+          std::uint64_t version) {
     if (canvas.damage) {
-        canvas.damage->draw(image, {to_pixel(x), to_pixel(y), image->w, image->h}, image);
+        canvas.damage->draw(image, {to_pixel(x), to_pixel(y), image->w, image->h},
+                            shown ? shown : image, version);
     } else {
         draw(canvas.surface, image, x, y);
     }

@@ -4,6 +4,7 @@
 #include "gfx/sdl_handles.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -56,8 +57,10 @@ Sprite read_bmp(const std::filesystem::path& path, const SDL_PixelFormat& format
 // Copies `image` onto `screen` with its top-left corner at (x, y), clipped to the screen, and
 // returns the place it was given, unclipped.
 SDL_Rect draw(SDL_Surface* screen, SDL_Surface* image, double x, double y);
-// The same on a canvas: by its damage list, if any, else at once.
-void draw(Canvas canvas, SDL_Surface* image, double x, double y);
+// The same on a canvas: by its damage list, if any, else at once. `shown` and `version` name what
+// the image shows, for the damage list; by default the image itself.
+void draw(Canvas canvas, SDL_Surface* image, double x, double y, const void* shown = nullptr,
+          std::uint64_t version = 0);
 void draw(Canvas canvas, const Sprite& sprite, double x, double y);
 
 } // namespace gfx

@@ -1,7 +1,6 @@
 #include "gfx/text.h"
 
 #include "gfx/load_error.h"
-#include "gfx/pixel.h"
 #include "gfx/sprite.h"
 
 namespace gfx {
@@ -57,14 +56,8 @@ void Text_line::draw(Canvas canvas, const Font& font, const std::string& text, d
         text_ = text;
         ++version_;
     }
-    if (!image_) {
-        return;
-    }
-    if (canvas.damage) {
-        canvas.damage->draw(image_.get(), {to_pixel(x), to_pixel(y), image_->w, image_->h}, this,
-                            version_);
-    } else {
-        gfx::draw(canvas.surface, image_.get(), x, y);
+    if (image_) {
+        gfx::draw(canvas, image_.get(), x, y, this, version_);
     }
 }
 
