@@ -120,21 +120,28 @@ template <typename Pixel, int K> void widen(const Pixel* in, int left, int count
     }
 }
 
-// Window columns [left, end) of a row shown larger than the picture, but by no more than a
-// register's pixels, `first` the first window column of each picture column's run: each picture
-// pixel fills a register from the start of its run, the next run writing over the rest; the last
-// pixels, too near `end` for a register, looked up. One store a run, with no loop in it: a loop
-// for longer runs made every run twice as slow.
+// Window columns [left, end) of a row shown larger than the picture, into `out` from column
+// `left` on, but by no more than a register's pixels, `first` the first window column of each
+// picture column's run: each picture pixel fills a register from the start of its run, the next run
+// writing over the rest; the last pixels, too near `end` for a register, looked up. One store a
+// run, with no loop in it: a loop for longer runs made every run twice as slow.
 template <typename Pixel>
 void stretch(const Pixel* in, const int* from, const int* first, int left, int end, Pixel* out) {
     constexpr int n = Lanes<Pixel>::count;
-    out -= left;
+    // Where window column 0 would be: before the buffer, where no pointer may point, so as a
+    // number, and each store's address made from it lies in the buffer. Indexing `out` from 0
+    // instead costs an instruction a run, an eighth of the time.
+    const std::uintptr_t column_0 =
+        reinterpret_cast<std::uintptr_t>(out) - static_cast<std::uintptr_t>(left) * sizeof(Pixel);
+    const auto at = [column_0](int x) {
+        return reinterpret_cast<Pixel*>(column_0 + static_cast<std::uintptr_t>(x) * sizeof(Pixel));
+    };
     int x = left;
     for (int column = from[left]; x + n <= end; x = first[++column]) {
-        store(out + x, Register<Pixel>{} + in[column]);
+        store(at(x), Register<Pixel>{} + in[column]);
     }
     for (; x < end; ++x) {
-        out[x] = in[from[x]];
+        *at(x) = in[from[x]];
     }
 }
 
