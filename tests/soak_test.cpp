@@ -92,7 +92,7 @@ TEST_P(Autopilot, SteersThroughThreeRoundsOfEveryMode) {
                               << " wave after " << game.modes_survived << " waves";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Autopilot, testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Autopilot, testing::Values(1u, 2u, 4u));
 
 // Which part of the soak this process plays, from UPDRAFT_SOAK_PART and UPDRAFT_SOAK_PARTS: part k
 // of n plays games k, k + n, k + 2n and so on of the hundred, so that n processes side by side

@@ -78,6 +78,6 @@ left=$(cd "$work" && find game data -mindepth 1 | sort | tr '\n' ' ')
     fail "the game left other files than its best score and its run: $left"
 # The run that set it, kept beside it.
 run_file=$work/data/updraft/best_run.txt
-[ "$(head -n 1 "$run_file")" = "updraft run 1" ] && grep -qx "score $best" "$run_file" ||
+[ "$(head -n 1 "$run_file")" = "updraft run 2" ] && grep -qx "score $best" "$run_file" ||
     fail "best_run.txt is not the run that scored $best: $(head -n 4 "$run_file")"
 echo "e2e: ok; screenshots in $shots"

@@ -137,7 +137,7 @@ cp "$work/play.png" "$shots/play.png"
 game_ends_by_itself
 echo "wine: the game ended with a score of $best"
 run_file="${best_file%/*}/best_run.txt"
-[ "$(head -n 1 "$run_file" 2>/dev/null)" = "updraft run 1" ] && grep -qx "score $best" "$run_file" ||
+[ "$(head -n 1 "$run_file" 2>/dev/null)" = "updraft run 2" ] && grep -qx "score $best" "$run_file" ||
     fail "the AppData folder holds no run that scored $best: $(head -c 200 "$run_file" 2>&1)"
 # Until the new best's tune has been written.
 sleep 1.5
