@@ -1,10 +1,10 @@
 // Drives the web page in headless Chromium, served by scripts/serve on a free local port, and
 // compares its canvas with the frames the desktop game draws headless.
 //
-//   node page_test.mjs --page DIST --frames TOOL --game-dir DIR --out DIR
+//   node page_test.mjs --page DIST --frames TOOL --game GAME --game-dir DIR --out DIR
 //
-// TOOL is updraft-desktop-frame, run in the desktop build's game directory DIR; the page's
-// screenshot and figures go to OUT. Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH.
+// TOOL is updraft-desktop-frame, run in the desktop build's game directory DIR, and GAME that
+// build's game, which says what it makes of a run; the page's screenshot and figures go to OUT. Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -19,7 +19,7 @@ const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-for (const name of ['page', 'frames', 'game-dir', 'out']) {
+for (const name of ['page', 'frames', 'game', 'game-dir', 'out']) {
   if (!args[name]) {
     console.error(`page_test: --${name} is missing`);
     process.exit(2);
@@ -220,6 +220,23 @@ async function playOneGame(page, hold = { down: () => page.keyboard.down('Space'
   assert.ok(later >= 0 && Math.min(first, later) < height / 2,
             `the character rises while SPACE is held: its face went from y ${first} to ${later}`);
   return waitForCanvas(page, 'game-over screen', (rgba) => onGameOver(rgba) && rgba, 60000);
+}
+
+// Plays until a game scores, on which the game saves or keeps the stored best; returns its
+// game-over frame.
+async function playUntilScored(page) {
+  for (let game = 0; game < 6; ++game) {
+    if (game > 0) {
+      await page.keyboard.down('z');
+      await waitForCanvas(page, 'title screen after Z', onTitle);
+      await page.keyboard.up('z');
+    }
+    const over = await playOneGame(page);
+    if (differences(over, desktopFrame('game-over', 0, 0), [[200, 300]]) !== '') {
+      return over;
+    }
+  }
+  throw new Error('no game scored');
 }
 
 let server;
@@ -535,23 +552,6 @@ test('two tabs keep the higher best, and a save writes the storage once', async 
       return put.call(this, value, key);
     };
   });
-  // Plays until a game scores, on which the game saves or keeps the stored best; returns its
-  // game-over frame.
-  const playUntilScored = async (page) => {
-    for (let game = 0; game < 6; ++game) {
-      if (game > 0) {
-        await page.keyboard.down('z');
-        await waitForCanvas(page, 'title screen after Z', onTitle);
-        await page.keyboard.up('z');
-      }
-      const over = await playOneGame(page);
-      if (differences(over, desktopFrame('game-over', 0, 0), [[200, 300]]) !== '') {
-        return over;
-      }
-    }
-    throw new Error('no game scored');
-  };
-
   await t.test('a tab that loaded the best before another tab saved a higher one keeps it',
                async () => {
     const context = await browser.createBrowserContext();
@@ -643,6 +643,183 @@ test('a tap of SPACE starts a game, and a gamepad plugged in plays one and goes 
                               up: () => page.evaluate(() => window.testPad.set(0, false)) });
   });
   await page.close();
+});
+
+// What the desktop game makes of the run in `file`: its stdout and stderr, and its status.
+function desktopGame(...gameArgs) {
+  try {
+    const stdout = execFileSync(args.game, gameArgs, {
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+      stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8', timeout: 60000 });
+    return { stdout, stderr: '', status: 0 };
+  } catch (error) {
+    if (error.status === null || error.status === undefined) {
+      throw error;
+    }
+    return { stdout: error.stdout, stderr: error.stderr, status: error.status };
+  }
+}
+
+// Opens `file` with "Open a run…", and watches it or flies against it: the page loads again.
+async function openRun(page, file, how) {
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                       page.click('#open-run')]);
+  await chooser.accept([file]);
+  await page.waitForSelector('#run-choice:not([hidden])', { timeout: 5000 });
+  await Promise.all([page.waitForNavigation({ timeout: 15000 }),
+                     page.click(how === 'watch' ? '#watch-run' : '#fly-run')]);
+}
+
+const runNote = (page) => page.$eval('#run-note', (element) => element.textContent);
+
+// Polls `check` until it gives a truthy value, through the page's loads as it starts the game
+// again.
+async function acrossLoads(page, what, check, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await check();
+      if (last) {
+        return last;
+      }
+    } catch (error) {
+      if (!/context|navigat|detached/i.test(error.message)) {
+        throw error;
+      }
+    }
+    await sleep(100);
+  }
+  throw new Error(`no ${what} within ${timeout} ms`);
+}
+const focusedId = (page) => page.evaluate(() => document.activeElement?.id);
+
+// The ghost's face: the character's skin drawn faint, over whatever lies behind, at x 250 on.
+// Returns the rows where a pixel of the character's columns is the skin blended into what the
+// same row shows left of the character, or none.
+function ghostRows(rgba) {
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    const p0 = (y * width + 225) * 4;
+    const behind = [rgba[p0], rgba[p0 + 1], rgba[p0 + 2]];
+    for (let x = 250; x < 340; ++x) {
+      const p = (y * width + x) * 4;
+      const pixel = [rgba[p], rgba[p + 1], rgba[p + 2]];
+      const part = (pixel[0] - behind[0]) / (skin[0] - behind[0]);
+      if (part > 0.2 && part < 0.6 && [1, 2].every((c) => Math.abs(
+        behind[c] + part * (skin[c] - behind[c]) - pixel[c]) < 3)) {
+        rows.push(y);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+test('a run sent from the page, watched and flown against', async (t) => {
+  const context = await browser.createBrowserContext();
+  const downloads = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  const page = await newPage(null, context);
+  await page.goto(url);
+  await waitForCanvas(page, 'title screen', onTitle, 15000);
+  const saved = path.join(downloads, 'best_run.txt');
+
+  await t.test('with no best yet, "Save my best run" says so and downloads nothing', async () => {
+    await page.click('#save-run');
+    assert.match(await runNote(page), /No best run yet/);
+    await sleep(500);
+    assert.deepEqual(fs.readdirSync(downloads), []);
+    assert.equal(await focusedId(page), 'canvas', 'the button took the focus from the game');
+  });
+
+  let score;
+  await t.test('"Save my best run" downloads the stored run, which the desktop replays',
+               async () => {
+    await playUntilScored(page);
+    const stored = await storedFile(page, runFile);
+    score = Number(await storedBest(page));
+    await page.click('#save-run');
+    const end = Date.now() + 10000;
+    while (!fs.existsSync(saved) || fs.readdirSync(downloads).length !== 1) {
+      assert.ok(Date.now() < end, `no download, only ${fs.readdirSync(downloads)}`);
+      await sleep(50);
+    }
+    assert.equal(fs.readFileSync(saved, 'latin1'), stored);
+    assert.equal(await focusedId(page), 'canvas', 'the button took the focus from the game');
+    const desktop = desktopGame('--replay', saved);
+    assert.equal(desktop.stdout, `replay: score ${score}\n`, desktop.stderr);
+  });
+
+  await t.test('"Open a run…" watches it, says its score in the console, then shows the title',
+               async () => {
+    consoleLines.length = 0;
+    await openRun(page, saved, 'watch');
+    const back = page.waitForNavigation({ timeout: 120000 });
+    await waitForCanvas(page, 'the replay', playing, 10000);
+    assert.match(await runNote(page), /^Watching best_run\.txt/);
+    assert.equal(await focusedId(page), 'canvas');
+    await back;
+    await waitForCanvas(page, 'title screen after the replay', onTitle, 15000);
+    assert.ok(consoleLines.includes(`log: replay: score ${score}`), consoleLines.join('\n'));
+    assert.equal(await runNote(page), `best_run.txt watched to its end: replay: score ${score}`);
+    await playOneGame(page);
+  });
+
+  await t.test('"Open a run…" to fly against it plays games with its ghost, until Stop',
+               async () => {
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+    await openRun(page, saved, 'fly');
+    await waitForCanvas(page, 'title screen', onTitle, 15000);
+    assert.equal(await runNote(page), 'Flying against best_run.txt.');
+    // A tap starts a game: the character sinks, and the ghost rises as the run did.
+    await page.keyboard.press('Space');
+    const seen = await waitForCanvas(page, 'the ghost', (rgba) => playing(rgba) &&
+                                     ghostRows(rgba).length > 0 && rgba, 10000);
+    fs.writeFileSync(path.join(args.out, 'ghost.png'), await page.screenshot());
+    assert.ok(ghostRows(seen).length > 0);
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+    await Promise.all([page.waitForNavigation({ timeout: 15000 }), page.click('#stop-run')]);
+    await waitForCanvas(page, 'title screen after Stop', onTitle, 15000);
+    assert.equal(await runNote(page), '');
+    assert.equal(await page.$eval('#stop-run', (element) => element.hidden), true);
+    await page.keyboard.press('Space');
+    await waitForCanvas(page, 'a game without the ghost', (rgba) => playing(rgba) &&
+                        ghostRows(rgba).length === 0, 5000);
+  });
+
+  await t.test('a file that is no run ends in the game\'s own message, on the page too',
+               async (tt) => {
+    const whole = fs.readFileSync(saved, 'latin1');
+    const cases = [
+      { name: 'notes.txt', text: 'a note, not a run\n', how: 'watch' },
+      { name: 'cut short.txt', text: whole.slice(0, whole.length >> 1), how: 'fly' },
+    ];
+    for (const c of cases) {
+      await tt.test(`${c.name}, to ${c.how}`, async () => {
+        const file = path.join(scratch, c.name);
+        fs.writeFileSync(file, c.text, 'latin1');
+        const desktop = desktopGame(c.how === 'watch' ? '--replay' : '--ghost', file);
+        assert.equal(desktop.status, 2, desktop.stderr);
+        const why = desktop.stderr.trim().replace(`updraft: ${file}: `, '');
+        assert.notEqual(why, desktop.stderr.trim(), `the desktop's message names the file`);
+        await acrossLoads(page, 'the title screen', async () => onTitle(await canvas(page)));
+        consoleLines.length = 0;
+        await openRun(page, file, c.how);
+        const message = `updraft: /tmp/${c.name}: ${why}`;
+        await acrossLoads(page, 'the game\'s message on the page',
+                          async () => (await runNote(page)) === message);
+        await waitForCanvas(page, 'title screen', onTitle, 15000);
+        assert.ok(consoleLines.includes(`error: ${message}`), consoleLines.join('\n'));
+      });
+    }
+  });
+  await context.close();
 });
 
 // In fullscreen, where the picture lies on the screen (its bounds, found as what is not black on
