@@ -434,18 +434,26 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
       // after the new size: until then the old layout shows.
       await page.waitForFunction((W, H) =>
         document.getElementById('canvas').getBoundingClientRect().right <= W + 0.5 &&
-        document.getElementById('buttons').getBoundingClientRect().bottom <= H + 0.5,
+        document.getElementById('buttons').getBoundingClientRect().bottom <= H + 0.5 &&
+        document.getElementById('runs').getBoundingClientRect().bottom <= H + 0.5,
       { timeout: 2000 }, w, h).catch(() => {});
       const box = await page.evaluate(() => {
         const rect = document.getElementById('canvas').getBoundingClientRect();
         const buttons = document.getElementById('buttons').getBoundingClientRect();
+        // The run controls, below the picture, or not shown at all.
+        const runs = Array.from(document.querySelectorAll('#runs button'),
+                                (button) => button.getBoundingClientRect())
+          .filter((r) => r.width > 0);
         return { left: rect.left, top: rect.top, width: rect.width, height: rect.height,
-                 buttonsBottom: buttons.bottom };
+                 buttonsBottom: Math.max(buttons.bottom, ...runs.map((r) => r.bottom)),
+                 runsTop: runs.length ? Math.min(...runs.map((r) => r.top)) : null };
       });
       const at = `in a ${w} x ${h} window`;
       assert.ok(Math.abs(box.width / box.height - width / height) < 0.01, `shape ${at}`);
       assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= w + 0.5, `inside ${at}`);
       assert.ok(box.buttonsBottom <= h + 0.5, `the buttons in view ${at}`);
+      assert.ok(box.runsTop === null || box.runsTop >= box.top + box.height,
+                `the run controls below the picture ${at}`);
       assert.ok(box.width >= w - 1 || box.buttonsBottom >= h * 0.9, `as large as it fits ${at}`);
     }
     await page.setViewport({ width: 1100, height: 820, hasTouch: true });
@@ -921,10 +929,15 @@ test('an upright phone is told to turn; sideways, the picture fills the screen',
     };
     return { turn: getComputedStyle(turn).display !== 'none' && turn.textContent,
              canvas: rect(document.getElementById('canvas')),
-             buttons: Array.from(document.querySelectorAll('#buttons button'), rect) };
+             buttons: Array.from(document.querySelectorAll('#buttons button'), rect),
+             runs: Array.from(document.querySelectorAll('#runs button'), rect)
+               .filter((r) => r.width > 0) };
   });
   const upright = await layout();
   assert.equal(upright.turn, 'Turn your phone sideways to play.');
+  for (const r of upright.runs) {
+    assert.ok(r.top >= upright.canvas.bottom && r.right <= 390, 'the run controls below, in view');
+  }
   fs.writeFileSync(path.join(args.out, 'phone-upright.png'), await page.screenshot());
 
   await page.setViewport({ width: 844, height: 390, ...phone });
@@ -936,6 +949,11 @@ test('an upright phone is told to turn; sideways, the picture fills the screen',
   for (const b of sideways.buttons) {
     assert.ok(b.left >= 0 && b.top >= 0 && b.right <= 844 && b.bottom <= 390,
               'every button in view');
+  }
+  for (const r of sideways.runs) {
+    assert.ok(r.top >= sideways.canvas.bottom || r.bottom <= sideways.canvas.top ||
+              r.left >= sideways.canvas.right || r.right <= sideways.canvas.left,
+              'a run control over the picture');
   }
   fs.writeFileSync(path.join(args.out, 'phone-sideways.png'), await page.screenshot());
   await page.close();
