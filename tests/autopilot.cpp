@@ -295,4 +295,17 @@ void play_every_wave(Autoplay& play, std::set<Kind>& kinds) {
     play.after_frame = [&kinds](const play::Game& game) { kinds.insert(kind_of(*game.mode)); };
 }
 
+store::Run flown_run(std::uint64_t seed, int step_ms, int give_up_after_modes) {
+    harness::Scripted_platform platform;
+    obstacles::Random random(seed);
+    play::Game game(platform, harness::assets(), random);
+    Autopilot pilot(step_ms);
+    pilot.give_up_after_modes = give_up_after_modes;
+    while (!game.change_window) {
+        platform.held.space = pilot.decide(game);
+        game.update(nullptr, step_ms);
+    }
+    return harness::played_run(seed, game.frames);
+}
+
 } // namespace autopilot

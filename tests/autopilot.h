@@ -105,4 +105,8 @@ private:
 // second in its first wave. Every kind played is added to `kinds`.
 void play_every_wave(Autoplay& play, std::set<Kind>& kinds);
 
+// A game from `seed` flown by the autopilot, each frame `step_ms` long, headless, that gives up
+// after `give_up_after_modes` waves: the run it leaves, as the screen loop keeps it.
+store::Run flown_run(std::uint64_t seed, int step_ms, int give_up_after_modes);
+
 } // namespace autopilot

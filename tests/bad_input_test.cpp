@@ -364,12 +364,14 @@ TEST(Command_line, HelpPrintsTheUsageAndVersionTheVersionWithoutAWindow) {
     const harness::Run_result help = harness::run_game_with(game, {"--help"});
     EXPECT_EQ(help.exit_status, 0) << help.err;
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: updraft [--help | --version | --replay FILE]\n", 0), 0u)
+    EXPECT_EQ(
+        help.out.rfind("Usage: updraft [--help | --version | --replay FILE | --ghost FILE]\n", 0),
+        0u)
         << help.out;
-    // The file in the player's data directory, which run_game sets to a scratch data-home/.
-    for (const char* part :
-         {"updraft", "SPACE", "Z ", "F11", "Alt+Enter", "gamepad",
-          "data-home/updraft/best_score.txt", "data-home/updraft/settings.txt"}) {
+    // The files in the player's data directory, which run_game sets to a scratch data-home/.
+    for (const char* part : {"updraft", "SPACE", "Z ", "F11", "Alt+Enter", "gamepad",
+                             "data-home/updraft/best_score.txt", "data-home/updraft/best_run.txt",
+                             "data-home/updraft/settings.txt"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
     }
     const harness::Run_result version = harness::run_game_with(game, {"--version"});
@@ -416,15 +418,10 @@ TEST(Command_line, ReplayPlaysARunAgainAndSaysItsScore) {
         }
         std::optional<std::string> before;
     } dummy_audio;
-    store::Run run;
-    run.seed = 77;
-    run.version = UPDRAFT_VERSION;
-    for (int i = 0; i < 3000; ++i) {
-        run.frames.push_back({static_cast<std::uint16_t>(6 + i % 9), i % 40 < 19});
-    }
+    const store::Run run = autopilot::flown_run(77, 9, 5);
     harness::Scripted_platform platform;
     const app::Replayed played = app::replay_run(platform, harness::assets(), run, false);
-    ASSERT_EQ(played.end, app::Replayed::finished);
+    ASSERT_EQ(played.end, app::Replayed::finished) << played.departure;
     const std::string said = "replay: score " + std::to_string(played.score) + "\n";
     const auto with = [&](const std::string& text, std::vector<std::string> arguments) {
         return harness::run_game(
@@ -432,28 +429,65 @@ TEST(Command_line, ReplayPlaysARunAgainAndSaysItsScore) {
             [&](const std::string& dir) { harness::write_file(dir + "/run.txt", text); },
             arguments);
     };
-    run.score = played.score;
     const harness::Run_result right = with(store::text_of(run), {"--replay", "run.txt"});
     EXPECT_EQ(right.exit_status, 0) << right.err;
     EXPECT_EQ(right.out, said);
     EXPECT_EQ(right.err, "");
 
-    run.score = played.score + 5;
-    const harness::Run_result other = with(store::text_of(run), {"--replay", "run.txt"});
-    EXPECT_EQ(other.exit_status, 1) << other.err;
-    EXPECT_EQ(other.out, said);
-    EXPECT_NE(other.err.find("run.txt: the replay scores " + std::to_string(played.score) +
-                             ", not the " + std::to_string(played.score + 5)),
-              std::string::npos)
-        << other.err;
-    EXPECT_EQ(std::count(other.err.begin(), other.err.end(), '\n'), 1) << other.err;
+    // A run that goes another way is stopped where it parts, and the line says what differs.
+    const std::size_t wave = run.checkpoints.size() / 2;
+    ASSERT_GT(wave, 1u);
+    const std::string at = "at frame " + std::to_string(run.checkpoints[wave].frame) + ", ";
+    const struct {
+        const char* name;
+        std::function<void(store::Run&)> change;
+        std::string said;
+    } other_ways[] = {
+        {"the score", [&](store::Run& r) { ++r.checkpoints[wave].score; },
+         at + "the score is " + std::to_string(run.checkpoints[wave].score) + ", not " +
+             std::to_string(run.checkpoints[wave].score + 1)},
+        {"the height", [&](store::Run& r) { r.checkpoints[wave].height -= 3; },
+         at + "the height is " + std::to_string(run.checkpoints[wave].height)},
+        {"the world", [&](store::Run& r) { r.checkpoints[wave].hash ^= 1; },
+         at + "the obstacles stand elsewhere"},
+        {"a wave later", [&](store::Run& r) { ++r.checkpoints[wave].frame; },
+         at + "the wave is " + std::to_string(run.checkpoints[wave].wave) + ", not " +
+             std::to_string(run.checkpoints[wave].wave - 1)},
+        {"the final score", [&](store::Run& r) { r.score += 5; },
+         "at its end, the score is " + std::to_string(played.score) + ", not " +
+             std::to_string(played.score + 5)},
+    };
+    for (const auto& c : other_ways) {
+        SCOPED_TRACE(c.name);
+        store::Run changed = run;
+        c.change(changed);
+        const harness::Run_result other = with(store::text_of(changed), {"--replay", "run.txt"});
+        EXPECT_EQ(other.exit_status, 1) << other.err;
+        EXPECT_NE(other.err.find("updraft: run.txt: the replay goes another way " + c.said),
+                  std::string::npos)
+            << other.err;
+        EXPECT_EQ(std::count(other.err.begin(), other.err.end(), '\n'), 1) << other.err;
+    }
 
+    store::Run earlier = run;
+    earlier.rules = 1;
+    const std::string earlier_text = store::text_of(earlier);
     const struct {
         const char* text;
         std::vector<std::string> arguments;
         const char* said;
     } bad[] = {
         {"garbage", {"--replay", "run.txt"}, "updraft: run.txt: not a run of the game\n"},
+        {"garbage", {"--ghost", "run.txt"}, "updraft: run.txt: not a run of the game\n"},
+        {earlier_text.c_str(),
+         {"--replay", "run.txt"},
+         "updraft: run.txt: a run kept by an earlier version of the game (1.0.0), whose games go "
+         "another way\n"},
+        {earlier_text.c_str(),
+         {"--ghost", "run.txt"},
+         "updraft: run.txt: a run kept by an earlier version of the game (1.0.0), whose games go "
+         "another way\n"},
+        {"", {"--ghost"}, "updraft: --ghost takes one file (try 'updraft --help')\n"},
         {"", {"--replay", "gone.txt"}, "updraft: gone.txt: no such file\n"},
         {"", {"--replay"}, "updraft: --replay takes one file (try 'updraft --help')\n"},
         {"", {"--replay", "a", "b"}, "updraft: --replay takes one file (try 'updraft --help')\n"},

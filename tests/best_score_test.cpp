@@ -1,3 +1,4 @@
+#include "os/file.h"
 #include "store/best_score.h"
 
 #include <gtest/gtest.h>
@@ -516,6 +517,39 @@ TEST_F(Best_score_file, a_best_another_game_saved_since_the_read_stays_if_it_is_
         EXPECT_EQ(names_in_dir(), std::vector<std::string>{"best_score.txt"});
         EXPECT_EQ(log.str(), "");
     }
+}
+
+// What is saved with a new best (its run) is saved under the best's own lock, so that no other
+// game's save can come between the two and leave one game's best beside another's run; and only
+// with a best of this game's own.
+TEST_F(Best_score_file, what_is_saved_with_a_best_is_saved_under_its_lock) {
+    set_content("5");
+    Best_score ours(file, log);
+    int runs = 0;
+    int other_held = -1;
+    EXPECT_EQ(ours.update(8,
+                          [&] {
+                              ++runs;
+                              EXPECT_EQ(content(), "8") << "not after the best";
+                              // Another game trying to save meanwhile waits, here until it
+                              // gives up.
+                              const pid_t child = ::fork();
+                              if (child == 0) {
+                                  const os::Save_lock theirs(file);
+                                  ::_exit(theirs.held() ? 1 : 0);
+                              }
+                              int status = 0;
+                              ::waitpid(child, &status, 0);
+                              other_held = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                          }),
+              store::Saved::ours);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(other_held, 0) << "another game could save meanwhile";
+
+    Best_score stale(file, log);
+    set_content("9");
+    EXPECT_EQ(stale.update(8, [&] { ++runs; }), store::Saved::theirs);
+    EXPECT_EQ(runs, 1) << "saved beside another game's best";
 }
 
 TEST_F(Best_score_file, games_saving_at_once_keep_the_highest_best_whole) {

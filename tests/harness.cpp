@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include "gfx/scaled_view.h"
+#include "play/game.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -246,6 +247,24 @@ Run_result run_game(const std::string& command, int timeout_seconds, const char*
         }
     }
     return result;
+}
+
+store::Run played_run(std::uint64_t seed, const std::vector<store::Run_frame>& frames) {
+    Scripted_platform platform;
+    obstacles::Random random(seed);
+    play::Game game(platform, assets(), random);
+    for (std::size_t i = 0; i < frames.size() && !game.change_window; ++i) {
+        platform.held.space = frames[i].space;
+        game.update(nullptr, frames[i].step);
+    }
+    store::Run run;
+    run.seed = seed;
+    run.score = game.counter.value;
+    run.version = "1.0.0";
+    run.rules = play::rules;
+    run.frames = game.frames;
+    run.checkpoints = game.checkpoints;
+    return run;
 }
 
 } // namespace harness

@@ -8,6 +8,7 @@
 #include "machine/sdl_platform.h"
 #include "obstacles/assets.h"
 #include "play/platform.h"
+#include "store/run.h"
 
 #include <SDL.h>
 
@@ -202,5 +203,9 @@ void write_file(const std::string& path, const std::string& bytes);
 std::string bmp_bytes(int w, int h);
 // A 2 x 2 BMP whose 40-byte header claims w x h pixels (a negative h means rows run top down).
 std::string bmp_bytes_claiming(std::int32_t w, std::int32_t h);
+
+// The run that a game from `seed`, its steps and keys those of `frames`, leaves as the screen loop
+// keeps it: cut at the game's end, with its score, rules and checkpoints.
+store::Run played_run(std::uint64_t seed, const std::vector<store::Run_frame>& frames);
 
 } // namespace harness

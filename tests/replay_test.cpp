@@ -94,9 +94,9 @@ TEST(Replay, a_kept_run_plays_again_to_the_same_score_picture_and_sounds) {
 
 // Any key ends a replay but M, which switches the sound as anywhere; closing the window quits.
 TEST(Replay, a_key_stops_it_and_a_close_quits) {
-    store::Run run;
-    run.seed = 1;
-    run.frames.assign(400, {10, false});
+    const store::Run run =
+        harness::played_run(1, std::vector<store::Run_frame>(20000, store::Run_frame{10, false}));
+    ASSERT_LT(run.frames.size(), 20000u) << "the game did not end";
     const struct {
         const char* name;
         int key_at, sound_at, quit_at;

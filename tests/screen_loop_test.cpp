@@ -467,12 +467,9 @@ TEST(Screen_loop, pause_keys_change_nothing_on_the_still_screens) {
 // run whose score is the best score kept beside it, which the replay leaves as they were. M
 // pressed meanwhile is kept, as on any screen.
 TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
-    store::Run run;
-    run.seed = 3;
-    run.score = 7;
-    run.version = "1.0.0";
     // Too short for the character to sink to the floor, let alone to be hit.
-    run.frames.assign(50, {4, false});
+    store::Run run = harness::played_run(3, std::vector<store::Run_frame>(50, {4, false}));
+    run.score = 7;
     for (const auto& [best, replayed] : {std::pair{"7", true}, std::pair{"8", false}}) {
         SCOPED_TRACE(best);
         harness::In_scratch_dir cwd;

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr std::string_view usage = R"(Usage: updraft [--help | --version | --replay FILE]
+constexpr std::string_view usage =
+    R"(Usage: updraft [--help | --version | --replay FILE | --ghost FILE]
 
 Updraft is a small arcade side-scroller: your character rides an updraft past waves of
 rockets, walls, lasers and beams. Every obstacle passed scores a point; a touch ends the game.
@@ -39,7 +40,11 @@ R on the title screen, or Back on a gamepad, plays again the game that set the b
 key but M, F11 and Alt+Enter ends it. Close the window to quit.
 
 --replay FILE plays the run FILE again, as best_run.txt beside the best score keeps one, then
-says its score; with SDL_VIDEODRIVER=dummy, without a window and as fast as it goes.
+says its score; with SDL_VIDEODRIVER=dummy, without a window and as fast as it goes. It ends
+with status 0 when the replay went as the run did, 1 when it went another way (it says where),
+2 when FILE is no run this version plays, and 3 when a key or closing the window stopped it.
+--ghost FILE plays games against the ghost of the run FILE (a friend's best_run.txt, say),
+which is only read.
 )";
 
 // The file by the same rule as a game uses, or why there is none.
@@ -50,7 +55,8 @@ std::string best_score_line() {
         std::string line = why.str();
         return line.substr(line.rfind("updraft: ", 0) == 0 ? 9 : 0);
     }
-    return "The best score is kept in " + file.string() + ",\nthe sound and window choices in " +
+    return "The best score is kept in " + file.string() + ",\nthe run that set it in " +
+           store::best_run_beside(file).string() + ",\nthe sound and window choices in " +
            store::settings_file_beside(file).string() + "\n";
 }
 
@@ -59,12 +65,14 @@ int run_program(int argc, char** argv) {
         os::tell_player(os::Said::error, "updraft: " + why + "\n");
         return status;
     };
-    // The arguments understood are --help or --version alone, or --replay and its file.
-    const bool replay = argc > 1 && std::string_view(argv[1]) == "--replay";
-    if (replay && argc != 3) {
-        return stop(2, "--replay takes one file (try 'updraft --help')");
+    // The arguments understood are --help or --version alone, or --replay or --ghost and a file.
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    const bool replay = first == "--replay";
+    const bool with_ghost = first == "--ghost";
+    if ((replay || with_ghost) && argc != 3) {
+        return stop(2, std::string(first) + " takes one file (try 'updraft --help')");
     }
-    for (int i = 1; i < argc && !replay; ++i) {
+    for (int i = 1; i < argc && !replay && !with_ghost; ++i) {
         const std::string_view argument = argv[i];
         if (i > 1 || (argument != "--help" && argument != "--version")) {
             return stop(2,
@@ -80,12 +88,15 @@ int run_program(int argc, char** argv) {
         return 0;
     }
     std::optional<store::Run> run;
-    const std::string run_file = replay ? argv[2] : "";
-    if (replay) {
+    const std::string run_file = argc == 3 ? argv[2] : "";
+    if (replay || with_ghost) {
         std::string why;
         run = store::read_run(run_file, why);
         if (!run) {
             return stop(2, run_file + ": " + (why.empty() ? "no such file" : why));
+        }
+        if (const std::string cannot = app::unplayable(*run); !cannot.empty()) {
+            return stop(2, run_file + ": " + cannot);
         }
     }
     // Before SDL opens anything.
@@ -113,18 +124,20 @@ int run_program(int argc, char** argv) {
         }
         machine::Sdl_platform platform(window, sound.get());
         platform.set_sound_on(settings.get("sound") != "off", false);
-        if (run) {
+        if (replay) {
+            if (window.invisible()) {
+                platform.skip_pauses();
+            }
             const app::Replayed played =
                 app::replay_run(platform, assets, *run, !window.invisible());
-            if (played.end != app::Replayed::finished) {
-                return 0;
+            const std::string score = std::to_string(played.score);
+            if (played.end == app::Replayed::stopped || played.end == app::Replayed::quit) {
+                os::tell_player(os::Said::asked_for, "replay: stopped at score " + score + "\n");
+                return 3;
             }
-            os::tell_player(os::Said::asked_for,
-                            "replay: score " + std::to_string(played.score) + "\n");
-            if (played.score != run->score) {
-                return stop(1, run_file + ": the replay scores " + std::to_string(played.score) +
-                                   ", not the " + std::to_string(run->score) +
-                                   " it was played to: a run of version " + run->version + "?");
+            os::tell_player(os::Said::asked_for, "replay: score " + score + "\n");
+            if (played.end == app::Replayed::departed) {
+                return stop(1, run_file + ": the replay goes another way " + played.departure);
             }
             return 0;
         }
@@ -134,6 +147,10 @@ int run_program(int argc, char** argv) {
         hooks.screen_ended = [&settings] { settings.save(); };
         hooks.ghost = settings.get("ghost") == "on";
         hooks.keep_ghost = [&settings](bool on) { settings.set("ghost", on ? "on" : "off"); };
+        if (with_ghost) {
+            hooks.ghost = true;
+            hooks.ghost_run = &*run;
+        }
         app::run_screens(platform, assets, random, {}, best_score, hooks);
         return 0;
     } catch (const std::exception& error) {

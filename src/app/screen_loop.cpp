@@ -15,6 +15,14 @@
 
 namespace app {
 
+std::string unplayable(const store::Run& run) {
+    if (run.rules == play::rules) {
+        return {};
+    }
+    return std::string("a run kept by ") + (run.rules < play::rules ? "an earlier" : "a later") +
+           " version of the game (" + run.version + "), whose games go another way";
+}
+
 Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
                     const store::Run& run, bool paced,
                     const std::function<void(bool on)>& keep_sound) {
@@ -22,7 +30,8 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
     play::Game game(platform, assets, random);
     game.follow(run);
     std::uint64_t due = platform.ticks();
-    for (std::size_t i = 0; i < run.frames.size() && !game.change_window; ++i) {
+    for (std::size_t i = 0; i < run.frames.size() && !game.change_window && game.departure.empty();
+         ++i) {
         game.update(platform.surface(), run.frames[i].step);
         // As long as the frame after it took when it was played, with the pause between them.
         if (paced && i + 1 < run.frames.size()) {
@@ -33,7 +42,7 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
             }
         }
         if (platform.done_with_game()) {
-            return {Replayed::quit, game.counter.value};
+            return {Replayed::quit, game.counter.value, {}};
         }
         const play::Press_counts pressed = platform.take_presses();
         if (pressed.sound > 0) {
@@ -44,19 +53,27 @@ Replayed replay_run(play::Platform& platform, const obstacles::Assets& assets,
             }
         }
         if (pressed.key > 0) {
-            return {Replayed::stopped, game.counter.value};
+            return {Replayed::stopped, game.counter.value, {}};
         }
         // A window left holds the replay where it is, as it holds a game.
         while (platform.window_left()) {
             platform.wait_for_events(100);
             if (platform.done_with_game()) {
-                return {Replayed::quit, game.counter.value};
+                return {Replayed::quit, game.counter.value, {}};
             }
             platform.present(gfx::Damage::none());
             due = platform.ticks();
         }
     }
-    return {Replayed::finished, game.counter.value};
+    if (!game.departure.empty()) {
+        return {Replayed::departed, game.counter.value, game.departure};
+    }
+    if (game.counter.value != run.score) {
+        return {Replayed::departed, game.counter.value,
+                "at its end, the score is " + std::to_string(game.counter.value) + ", not " +
+                    std::to_string(run.score)};
+    }
+    return {Replayed::finished, game.counter.value, {}};
 }
 
 void run_screens(play::Platform& platform, const obstacles::Assets& assets,
@@ -105,6 +122,10 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             std::cerr << "updraft: " << file.string() << ": " << why << '\n';
         }
         if (run && run->score != store::Best_score(best_score_file).value) {
+            run.reset();
+        }
+        if (run && !unplayable(*run).empty()) {
+            std::cerr << "updraft: " << file.string() << ": " << unplayable(*run) << '\n';
             run.reset();
         }
         return run;
@@ -160,13 +181,18 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
         obstacles::Counter score;
         store::Run run;
         run.version = UPDRAFT_VERSION;
+        run.rules = play::rules;
         run.seed = random.next_seed();
         {
             obstacles::Random game_random(run.seed);
             play::Game game(platform, assets, game_random);
-            const std::optional<store::Run> ghost_run = ghost_on ? best_run() : std::nullopt;
+            std::optional<store::Run> kept;
+            const store::Run* ghost_run = hooks.ghost_run;
+            if (ghost_on && !ghost_run && (kept = best_run())) {
+                ghost_run = &*kept;
+            }
             std::optional<play::Ghost> ghost;
-            if (ghost_run) {
+            if (ghost_on && ghost_run) {
                 ghost.emplace(assets, *ghost_run);
                 game.play_along(&*ghost);
             }
@@ -186,6 +212,7 @@ void run_screens(play::Platform& platform, const obstacles::Assets& assets,
             score = game.counter;
             run.score = score.value;
             run.frames = std::move(game.frames);
+            run.checkpoints = std::move(game.checkpoints);
         }
         ended();
         if (done) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
 
 namespace play {
 class Game;
@@ -31,16 +32,25 @@ struct Screen_hooks {
     // the choice when G switches it.
     bool ghost = false;
     std::function<void(bool on)> keep_ghost;
+    // The run whose ghost plays along, when not the best run: one the player was sent.
+    const store::Run* ghost_run = nullptr;
 };
 
 // How a replay ended, and the score it came to.
 struct Replayed {
-    enum End { finished, stopped, quit } end;
+    // `departed`: it went another way than the run, at a checkpoint or in its score.
+    enum End { finished, departed, stopped, quit } end;
     int score;
+    // Where, and what differs, for the player; empty unless departed.
+    std::string departure;
 };
 
+// Why `run` cannot be played again by this version, for the player; empty when it can.
+std::string unplayable(const store::Run& run);
+
 // Plays `run` again, frame for frame as it was played: its waves from its seed, each frame's
-// step and keys from its frames, the same pictures and sounds, with a mark saying it is a replay.
+// step and keys from its frames, the same pictures and sounds, with a mark saying it is a replay;
+// it stops where it goes another way than the run.
 // Paced as the run was played, unless not `paced`: then as fast as frames come. A press of any key
 // but M, F11 and Alt+Enter stops it; closing the window quits. M switches sound, and
 // `keep_sound`, if any, keeps the choice.

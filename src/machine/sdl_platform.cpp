@@ -220,7 +220,9 @@ std::uint64_t Sdl_platform::ticks() {
 }
 
 void Sdl_platform::pause(std::uint32_t ms) {
-    SDL_Delay(ms);
+    if (!pauses_skipped_) {
+        SDL_Delay(ms);
+    }
 }
 
 std::uint64_t Sdl_platform::fine_ticks() {

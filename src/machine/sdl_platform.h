@@ -51,6 +51,9 @@ public:
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
     void wait_until_shown();
+    // Makes pause() return at once, for a replay that no window shows, where only the frames
+    // count.
+    void skip_pauses() { pauses_skipped_ = true; }
 
     // Differs on every run.
     static std::uint64_t random_seed();
@@ -60,6 +63,7 @@ protected:
     void switched(bool on) override;
 
 private:
+    bool pauses_skipped_ = false;
     struct Pad_closer {
         void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
     };

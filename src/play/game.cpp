@@ -6,6 +6,8 @@
 #include "play/sound_mark.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 namespace play {
@@ -35,6 +37,7 @@ void Game::update(SDL_Surface* screen, int time_loop) {
         display(screen, time_loop);
     }
     played_ms_ += static_cast<std::uint64_t>(std::max(time_loop, 0));
+    const bool wave_begins = mode->end || frames.size() == 1;
     if (mode->end) {
         // A new wave stands still in its first frame: nothing moves or scores.
         mode = mode->next_mode(mode->next_constants, assets_, random_);
@@ -48,6 +51,7 @@ void Game::update(SDL_Surface* screen, int time_loop) {
     player.update(constants, time_loop);
     check_collisions(time_loop);
     cue_changes();
+    check(wave_begins || change_window);
 }
 
 void Game::hear(Heard& heard) const {
@@ -169,6 +173,88 @@ void Game::check_collisions(int time) {
     }
     if (player.dead && player.at_floor_line(constants, time)) {
         change_window = true;
+    }
+}
+
+namespace {
+
+// FNV-1a, over the bits of each value in turn.
+class World_hash {
+public:
+    void add(std::uint64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8) {
+            hash_ = (hash_ ^ (value & 0xff)) * 0x100000001b3;
+        }
+    }
+    void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
+    void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
+    void add(const gfx::Rect& rect) {
+        add(rect.x);
+        add(rect.y);
+        add(rect.w);
+        add(rect.h);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325;
+};
+
+} // namespace
+
+store::Checkpoint Game::checkpoint() const {
+    World_hash world;
+    world.add(waves_);
+    world.add(counter.value);
+    world.add(player.y);
+    world.add(player.rect);
+    world.add(static_cast<int>(player.dead));
+    world.add(constants.speed_rocket);
+    world.add(constants.speed_wall);
+    world.add(constants.speed_beam);
+    for (const obstacles::Obstacle* obstacle : mode->obstacles) {
+        world.add(obstacle->x);
+        world.add(obstacle->y);
+        for (int i = 0; i < obstacle->pair_count(); ++i) {
+            world.add(obstacle->pair(i).rect);
+        }
+    }
+    return {frames.size(), waves_ + 1, counter.value, player.rect.y, world.value()};
+}
+
+void Game::check(bool due) {
+    if (due) {
+        checkpoints.push_back(checkpoint());
+    }
+    // A run of the first format holds no checkpoints: only its score can be held against it.
+    if (!script_ || script_->checkpoints.empty() || !departure.empty()) {
+        return;
+    }
+    const std::vector<store::Checkpoint>& kept = script_->checkpoints;
+    const std::uint64_t frame = frames.size();
+    const store::Checkpoint now = due ? checkpoints.back() : checkpoint();
+    std::string what;
+    // Whether the two differ at most in the obstacles, where the end of one game is the news.
+    bool same_so_far = true;
+    if (next_kept_ < kept.size() && kept[next_kept_].frame == frame) {
+        const store::Checkpoint& then = kept[next_kept_++];
+        what = store::difference(now, then);
+        same_so_far = now.wave == then.wave && now.score == then.score && now.height == then.height;
+    } else if (due && !change_window) {
+        // A wave begins where the run had none begin.
+        store::Checkpoint then = now;
+        then.wave = next_kept_ > 0 ? kept[next_kept_ - 1].wave : 0;
+        what = store::difference(now, then);
+        same_so_far = false;
+    }
+    const bool run_ends = frame == script_->frames.size();
+    if (same_so_far && change_window && !run_ends) {
+        what = "the game is over, and the run goes on";
+    } else if (same_so_far && run_ends && !change_window) {
+        what = "the run is over, and the game goes on";
+    }
+    if (!what.empty()) {
+        departure = "at frame " + std::to_string(frame) + ", " + what;
     }
 }
 

@@ -21,6 +21,11 @@ namespace play {
 class Ghost;
 using obstacles::Counter;
 
+// The rules a game is played by, as a kept run names them. Raised with every change that makes a
+// run play another way (the waves a seed gives, the tuning, a frame's steps or their order),
+// since a run of other rules cannot be played again.
+inline constexpr int rules = 2;
+
 // The play screen: one game, from the first rocket wave until the dead character lies at the
 // floor line.
 class Game {
@@ -37,7 +42,9 @@ public:
     void check_collisions(int time);
 
     // Takes the keys of each frame from `run`, frame for frame, instead of the platform's, and
-    // says on the picture that this is a replay; the steps are the caller's to give.
+    // says on the picture that this is a replay; the steps are the caller's to give. Each frame
+    // is held against the run's checkpoints, and `departure` says where it first goes another
+    // way.
     void follow(const store::Run& run) { script_ = &run; }
     // Plays `ghost` along, drawn faint behind the character; none to draw none.
     void play_along(Ghost* ghost) { ghost_ = ghost; }
@@ -45,6 +52,11 @@ public:
     bool change_window = false;
     // The frames played so far, their steps and keys.
     std::vector<store::Run_frame> frames;
+    // What the game was as each wave began, and as it ended.
+    std::vector<store::Checkpoint> checkpoints;
+    // Where a game following a run first went another way than the run, for the player: "at
+    // frame 812, the score is 3, not 4"; empty while it has not.
+    std::string departure;
     Constants constants;
     Character player;
     std::unique_ptr<obstacles::Mode> mode;
@@ -66,6 +78,11 @@ private:
     void draw_world(const gfx::Canvas& canvas, int time, bool paused);
     // Cues what this frame changed.
     void cue_changes();
+    // What the game is now, as a checkpoint would keep it.
+    store::Checkpoint checkpoint() const;
+    // Keeps a checkpoint after a frame that began a wave or ended the game (`due`), and holds
+    // the frame against the run it follows.
+    void check(bool due);
 
     Heard heard_;
     Heard was_heard_;
@@ -78,6 +95,8 @@ private:
     gfx::Background background_;
     gfx::Text_line score_;
     const store::Run* script_ = nullptr;
+    // The run's next checkpoint to meet.
+    std::size_t next_kept_ = 0;
     Ghost* ghost_ = nullptr;
     // The play time the frames have moved the world by.
     std::uint64_t played_ms_ = 0;

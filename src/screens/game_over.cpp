@@ -18,12 +18,17 @@ void GameOver::update(SDL_Surface* screen, play::Frame_clock& clock, const Const
     // another game may have saved a best as high meanwhile; the game over's waits for it, so
     // that the two sound together.
     if (counter.value > best_score.value) {
-        saved_ = best_score.update(counter.value);
-        if (saved_ == store::Saved::ours && run_) {
-            if (const std::string problem = store::save_run(best_run_file_, *run_);
-                !problem.empty()) {
-                std::cerr << "updraft: " << best_run_file_.string() << ": " << problem << '\n';
+        // The run is saved with the score, under its lock, so that two games ending at once
+        // cannot leave one's score beside the other's run.
+        std::string problem;
+        saved_ = best_score.update(counter.value, [&] {
+            if (run_) {
+                problem = store::save_run(best_run_file_, *run_, false);
             }
+        });
+        if (!problem.empty()) {
+            run_not_saved_ = true;
+            std::cerr << "updraft: " << best_run_file_.string() << ": " << problem << '\n';
         }
     }
     if (!cued_) {
@@ -48,8 +53,10 @@ void GameOver::draw_lines(const gfx::Canvas& canvas, const Constants& constants)
     lines_[1].draw(canvas, font, "Score: " + std::to_string(counter.value), x, h / 3);
     lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
     lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
-    if (saved_ == store::Saved::not_saved) {
-        not_saved_.draw(canvas, assets_.small_font, "best not saved", x, 3 * h / 5 + 88);
+    if (saved_ == store::Saved::not_saved || run_not_saved_) {
+        not_saved_.draw(canvas, assets_.small_font,
+                        run_not_saved_ ? "best run not saved" : "best not saved", x,
+                        3 * h / 5 + 88);
     }
 }
 

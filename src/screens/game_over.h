@@ -33,8 +33,9 @@ private:
     void draw_lines(const gfx::Canvas& canvas, const Constants& constants) override;
 
     std::array<gfx::Text_line, 4> lines_;
-    // Under the best score, when a new best could not be saved.
+    // Under the best score, when a new best, or its run, could not be saved.
     gfx::Text_line not_saved_;
+    bool run_not_saved_ = false;
     bool cued_ = false;
     std::filesystem::path best_run_file_;
     const store::Run* run_;

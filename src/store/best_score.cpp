@@ -79,7 +79,7 @@ Best_score::Best_score(std::filesystem::path file, std::ostream& log)
     }
 }
 
-Saved Best_score::update(int new_best_score) {
+Saved Best_score::update(int new_best_score, const std::function<void()>& with_it) {
     value = new_best_score;
     // Said once already, when it was read.
     if (unreadable || path.empty())
@@ -87,17 +87,18 @@ Saved Best_score::update(int new_best_score) {
     try {
         std::optional<int> saved;
         bool theirs = false;
-        const std::string problem =
-            save_file(path, max_best_score_bytes, "best score",
-                      [&](const Found_file& now) -> std::optional<std::string> {
-                          // Another game has saved since this one read the file: its best stays if
-                          // it is as high.
-                          saved = value_in(now);
-                          theirs = saved != stored && saved && *saved >= new_best_score;
-                          if (theirs)
-                              return std::nullopt;
-                          return std::to_string(new_best_score);
-                      });
+        const std::string problem = save_file(
+            path, max_best_score_bytes, "best score",
+            [&](const Found_file& now) -> std::optional<std::string> {
+                // Another game has saved since this one read the file: its best stays if
+                // it is as high.
+                saved = value_in(now);
+                theirs = saved != stored && saved && *saved >= new_best_score;
+                if (theirs)
+                    return std::nullopt;
+                return std::to_string(new_best_score);
+            },
+            true, with_it);
         if (!problem.empty()) {
             report(problem);
             return Saved::not_saved;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -43,8 +44,10 @@ public:
     // Sets value, then replaces the file atomically; a failure is logged, never thrown. A file
     // that could not be read, or is not a regular file, is never replaced. When another game has
     // saved a best at least as high since this one read the file, that best is kept and becomes
-    // value.
-    Saved update(int new_best_score);
+    // value. Once the file is replaced, `with_it`, if any, runs under the same save lock: what it
+    // saves beside the best (its run) is saved with it, as one save, and never with another
+    // game's best.
+    Saved update(int new_best_score, const std::function<void()>& with_it = {});
 
     int value = 0;
 

@@ -93,7 +93,7 @@ Read_file read_saved_file(const std::filesystem::path& path, std::size_t limit,
 }
 
 std::string save_file(const std::filesystem::path& path, std::size_t limit, std::string_view what,
-                      const Next_text& next) {
+                      const Next_text& next, bool lock_it, const std::function<void()>& then) {
     std::filesystem::path target = path;
     std::error_code error = os::follow_links(target);
     // Directories are made only for the path itself: a link to nothing is left as it is.
@@ -103,7 +103,9 @@ std::string save_file(const std::filesystem::path& path, std::size_t limit, std:
     if (error)
         return could_not_save(what, error.message());
     const std::string none_there = "; no " + std::string(what) + " will be saved there";
-    os::Save_lock lock(target);
+    std::optional<os::Save_lock> lock;
+    if (lock_it)
+        lock.emplace(target);
     const Found_file now = os::read_regular_file(target, limit);
     switch (now.kind) {
     case Found_file::missing:
@@ -121,14 +123,16 @@ std::string save_file(const std::filesystem::path& path, std::size_t limit, std:
     const std::optional<std::string> text = next(now);
     if (!text)
         return {};
-    if (lock.held())
+    if (lock && lock->held())
         remove_stale_temporaries(target);
     const std::filesystem::path temporary =
         target.parent_path() / (temporary_prefix(target) + std::to_string(os::process_id()));
     error = os::replace_file(target, temporary, *text, now);
     if (error)
         return could_not_save(what, error.message());
-    if (const std::string lost = lock.release(); !lost.empty())
+    if (then)
+        then();
+    if (const std::string lost = lock ? lock->release() : std::string(); !lost.empty())
         return could_not_save(what, lost);
     return {};
 }

@@ -42,7 +42,12 @@ using Next_text = std::function<std::optional<std::string>(const os::Found_file&
 // that cannot be read is left as it is. Returns nothing when saved or left by choice, otherwise
 // what the player reads after the path: "could not save the <what> (...)". May throw
 // std::bad_alloc and the filesystem's errors.
+//
+// Unless `lock` is false (the caller holds the save lock), it takes the save lock for the
+// save; once the file is replaced, `then`, if any, runs before the lock is let go, so that what
+// it saves beside the file is saved with it, as one save.
 std::string save_file(const std::filesystem::path& path, std::size_t limit, std::string_view what,
-                      const Next_text& next);
+                      const Next_text& next, bool lock = true,
+                      const std::function<void()>& then = {});
 
 } // namespace store
