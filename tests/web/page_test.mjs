@@ -773,7 +773,7 @@ test('a run sent from the page, watched and flown against', async (t) => {
     await back;
     await waitForCanvas(page, 'title screen after the replay', onTitle, 15000);
     assert.ok(consoleLines.includes(`log: replay: score ${score}`), consoleLines.join('\n'));
-    assert.equal(await runNote(page), `best_run.txt watched to its end: replay: score ${score}`);
+    assert.equal(await runNote(page), `Watched best_run.txt: replay: score ${score}`);
     await playOneGame(page);
   });
 
