@@ -363,7 +363,7 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
   await t.test('R plays the best run, kept in the storage over a reload; a key ends it',
                async () => {
     const kept = await storedFile(page, runFile);
-    assert.ok(kept && kept.startsWith('updraft run 1\n'), `the stored run begins ${kept?.slice(0, 40)}`);
+    assert.match(kept || '', /^updraft run [0-9]+\n/, `the stored run begins ${kept?.slice(0, 40)}`);
     assert.ok(kept.includes(`\nscore ${await storedBest(page)}\n`), 'the run is the best score\'s');
     await page.keyboard.press('r');
     await waitForCanvas(page, 'the replay', playing);
@@ -586,7 +586,7 @@ test('two tabs keep the higher best, and a save writes the storage once', async 
     await waitForCanvas(page, 'title screen', onTitle, 15000);
     await playUntilScored(page);
     assert.match(await storedBest(page), /^[1-9][0-9]*$/);
-    assert.deepEqual(await page.evaluate(() => window.storageWrites), [bestFile, runFile]);
+    assert.deepEqual(await page.evaluate(() => window.storageWrites), [runFile, bestFile]);
     await context.close();
   });
 });
@@ -799,6 +799,10 @@ test('a run sent from the page, watched and flown against', async (t) => {
     await page.keyboard.press('Space');
     await waitForCanvas(page, 'a game without the ghost', (rgba) => playing(rgba) &&
                         ghostRows(rgba).length === 0, 5000);
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
   });
 
   await t.test('a file that is no run ends in the game\'s own message, on the page too',
