@@ -31,6 +31,8 @@ Module.preRun.push(function () {
     });
   }
   Module.updraftStorage = {
+    // Where the game keeps the best score, its run and the settings; the page reads the run.
+    dir: dir,
     // Resolves to whether this tab holds the lock. As on the desktop, the wait is bounded: a tab
     // stuck while it holds the lock must not freeze this one.
     take: async function () {

@@ -60,9 +60,7 @@ std::string best_score_line() {
            store::settings_file_beside(file).string() + "\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run_program(int argc, char** argv) {
     const auto stop = [](int status, const std::string& why) {
         os::tell_player(os::Said::error, "updraft: " + why + "\n");
         return status;
@@ -158,4 +156,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         return stop(1, error.what());
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return os::ended(run_program(argc, argv));
 }

@@ -48,4 +48,8 @@ std::string missing_display();
 // writes several lines); the game says why in one line of its own.
 void quiet_sound_libraries();
 
+// The status main returns, given back as it is. A web page hears of it: there the runtime lives
+// on after main, and emscripten reports no return of a main that has slept.
+int ended(int status);
+
 } // namespace os

@@ -6,8 +6,8 @@
 #include "play/sound_mark.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace play {
@@ -186,7 +186,12 @@ public:
             hash_ = (hash_ ^ (value & 0xff)) * 0x100000001b3;
         }
     }
-    void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
+    void add(double value) {
+        // Emscripten's libc++ 13 has no std::bit_cast.
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        add(bits);
+    }
     void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
     void add(const gfx::Rect& rect) {
         add(rect.x);

@@ -1,10 +1,10 @@
 // Drives the web page in headless Chromium, served by scripts/serve on a free local port, and
 // compares its canvas with the frames the desktop game draws headless.
 //
-//   node page_test.mjs --page DIST --frames TOOL --game-dir DIR --out DIR
+//   node page_test.mjs --page DIST --frames TOOL --game GAME --game-dir DIR --out DIR
 //
-// TOOL is updraft-desktop-frame, run in the desktop build's game directory DIR; the page's
-// screenshot and figures go to OUT. Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH.
+// TOOL is updraft-desktop-frame, run in the desktop build's game directory DIR, and GAME that
+// build's game, which says what it makes of a run; the page's screenshot and figures go to OUT. Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -19,7 +19,7 @@ const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-for (const name of ['page', 'frames', 'game-dir', 'out']) {
+for (const name of ['page', 'frames', 'game', 'game-dir', 'out']) {
   if (!args[name]) {
     console.error(`page_test: --${name} is missing`);
     process.exit(2);
@@ -222,6 +222,23 @@ async function playOneGame(page, hold = { down: () => page.keyboard.down('Space'
   return waitForCanvas(page, 'game-over screen', (rgba) => onGameOver(rgba) && rgba, 60000);
 }
 
+// Plays until a game scores, on which the game saves or keeps the stored best; returns its
+// game-over frame.
+async function playUntilScored(page) {
+  for (let game = 0; game < 6; ++game) {
+    if (game > 0) {
+      await page.keyboard.down('z');
+      await waitForCanvas(page, 'title screen after Z', onTitle);
+      await page.keyboard.up('z');
+    }
+    const over = await playOneGame(page);
+    if (differences(over, desktopFrame('game-over', 0, 0), [[200, 300]]) !== '') {
+      return over;
+    }
+  }
+  throw new Error('no game scored');
+}
+
 let server;
 let browser;
 let url;
@@ -346,7 +363,7 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
   await t.test('R plays the best run, kept in the storage over a reload; a key ends it',
                async () => {
     const kept = await storedFile(page, runFile);
-    assert.ok(kept && kept.startsWith('updraft run 1\n'), `the stored run begins ${kept?.slice(0, 40)}`);
+    assert.match(kept || '', /^updraft run [0-9]+\n/, `the stored run begins ${kept?.slice(0, 40)}`);
     assert.ok(kept.includes(`\nscore ${await storedBest(page)}\n`), 'the run is the best score\'s');
     await page.keyboard.press('r');
     await waitForCanvas(page, 'the replay', playing);
@@ -417,18 +434,26 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
       // after the new size: until then the old layout shows.
       await page.waitForFunction((W, H) =>
         document.getElementById('canvas').getBoundingClientRect().right <= W + 0.5 &&
-        document.getElementById('buttons').getBoundingClientRect().bottom <= H + 0.5,
+        document.getElementById('buttons').getBoundingClientRect().bottom <= H + 0.5 &&
+        document.getElementById('runs').getBoundingClientRect().bottom <= H + 0.5,
       { timeout: 2000 }, w, h).catch(() => {});
       const box = await page.evaluate(() => {
         const rect = document.getElementById('canvas').getBoundingClientRect();
         const buttons = document.getElementById('buttons').getBoundingClientRect();
+        // The run controls, below the picture, or not shown at all.
+        const runs = Array.from(document.querySelectorAll('#runs button'),
+                                (button) => button.getBoundingClientRect())
+          .filter((r) => r.width > 0);
         return { left: rect.left, top: rect.top, width: rect.width, height: rect.height,
-                 buttonsBottom: buttons.bottom };
+                 buttonsBottom: Math.max(buttons.bottom, ...runs.map((r) => r.bottom)),
+                 runsTop: runs.length ? Math.min(...runs.map((r) => r.top)) : null };
       });
       const at = `in a ${w} x ${h} window`;
       assert.ok(Math.abs(box.width / box.height - width / height) < 0.01, `shape ${at}`);
       assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= w + 0.5, `inside ${at}`);
       assert.ok(box.buttonsBottom <= h + 0.5, `the buttons in view ${at}`);
+      assert.ok(box.runsTop === null || box.runsTop >= box.top + box.height,
+                `the run controls below the picture ${at}`);
       assert.ok(box.width >= w - 1 || box.buttonsBottom >= h * 0.9, `as large as it fits ${at}`);
     }
     await page.setViewport({ width: 1100, height: 820, hasTouch: true });
@@ -535,23 +560,6 @@ test('two tabs keep the higher best, and a save writes the storage once', async 
       return put.call(this, value, key);
     };
   });
-  // Plays until a game scores, on which the game saves or keeps the stored best; returns its
-  // game-over frame.
-  const playUntilScored = async (page) => {
-    for (let game = 0; game < 6; ++game) {
-      if (game > 0) {
-        await page.keyboard.down('z');
-        await waitForCanvas(page, 'title screen after Z', onTitle);
-        await page.keyboard.up('z');
-      }
-      const over = await playOneGame(page);
-      if (differences(over, desktopFrame('game-over', 0, 0), [[200, 300]]) !== '') {
-        return over;
-      }
-    }
-    throw new Error('no game scored');
-  };
-
   await t.test('a tab that loaded the best before another tab saved a higher one keeps it',
                async () => {
     const context = await browser.createBrowserContext();
@@ -578,7 +586,7 @@ test('two tabs keep the higher best, and a save writes the storage once', async 
     await waitForCanvas(page, 'title screen', onTitle, 15000);
     await playUntilScored(page);
     assert.match(await storedBest(page), /^[1-9][0-9]*$/);
-    assert.deepEqual(await page.evaluate(() => window.storageWrites), [bestFile, runFile]);
+    assert.deepEqual(await page.evaluate(() => window.storageWrites), [runFile, bestFile]);
     await context.close();
   });
 });
@@ -643,6 +651,187 @@ test('a tap of SPACE starts a game, and a gamepad plugged in plays one and goes 
                               up: () => page.evaluate(() => window.testPad.set(0, false)) });
   });
   await page.close();
+});
+
+// What the desktop game makes of the run in `file`: its stdout and stderr, and its status.
+function desktopGame(...gameArgs) {
+  try {
+    const stdout = execFileSync(args.game, gameArgs, {
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+      stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8', timeout: 60000 });
+    return { stdout, stderr: '', status: 0 };
+  } catch (error) {
+    if (error.status === null || error.status === undefined) {
+      throw error;
+    }
+    return { stdout: error.stdout, stderr: error.stderr, status: error.status };
+  }
+}
+
+// Opens `file` with "Open a run…", and watches it or flies against it: the page loads again.
+async function openRun(page, file, how) {
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                       page.click('#open-run')]);
+  await chooser.accept([file]);
+  await page.waitForSelector('#run-choice:not([hidden])', { timeout: 5000 });
+  await Promise.all([page.waitForNavigation({ timeout: 15000 }),
+                     page.click(how === 'watch' ? '#watch-run' : '#fly-run')]);
+}
+
+const runNote = (page) => page.$eval('#run-note', (element) => element.textContent);
+
+// Polls `check` until it gives a truthy value, through the page's loads as it starts the game
+// again.
+async function acrossLoads(page, what, check, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await check();
+      if (last) {
+        return last;
+      }
+    } catch (error) {
+      if (!/context|navigat|detached/i.test(error.message)) {
+        throw error;
+      }
+    }
+    await sleep(100);
+  }
+  throw new Error(`no ${what} within ${timeout} ms`);
+}
+const focusedId = (page) => page.evaluate(() => document.activeElement?.id);
+
+// The ghost's face: the character's skin drawn faint, over whatever lies behind, at x 250 on.
+// Returns the rows where a pixel of the character's columns is the skin blended into what the
+// same row shows left of the character, or none.
+function ghostRows(rgba) {
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    const p0 = (y * width + 225) * 4;
+    const behind = [rgba[p0], rgba[p0 + 1], rgba[p0 + 2]];
+    for (let x = 250; x < 340; ++x) {
+      const p = (y * width + x) * 4;
+      const pixel = [rgba[p], rgba[p + 1], rgba[p + 2]];
+      const part = (pixel[0] - behind[0]) / (skin[0] - behind[0]);
+      if (part > 0.2 && part < 0.6 && [1, 2].every((c) => Math.abs(
+        behind[c] + part * (skin[c] - behind[c]) - pixel[c]) < 3)) {
+        rows.push(y);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+test('a run sent from the page, watched and flown against', async (t) => {
+  const context = await browser.createBrowserContext();
+  const downloads = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  const page = await newPage(null, context);
+  await page.goto(url);
+  await waitForCanvas(page, 'title screen', onTitle, 15000);
+  const saved = path.join(downloads, 'best_run.txt');
+
+  await t.test('with no best yet, "Save my best run" says so and downloads nothing', async () => {
+    await page.click('#save-run');
+    assert.match(await runNote(page), /No best run yet/);
+    await sleep(500);
+    assert.deepEqual(fs.readdirSync(downloads), []);
+    assert.equal(await focusedId(page), 'canvas', 'the button took the focus from the game');
+  });
+
+  let score;
+  await t.test('"Save my best run" downloads the stored run, which the desktop replays',
+               async () => {
+    await playUntilScored(page);
+    const stored = await storedFile(page, runFile);
+    score = Number(await storedBest(page));
+    await page.click('#save-run');
+    const end = Date.now() + 10000;
+    while (!fs.existsSync(saved) || fs.readdirSync(downloads).length !== 1) {
+      assert.ok(Date.now() < end, `no download, only ${fs.readdirSync(downloads)}`);
+      await sleep(50);
+    }
+    assert.equal(fs.readFileSync(saved, 'latin1'), stored);
+    assert.equal(await focusedId(page), 'canvas', 'the button took the focus from the game');
+    const desktop = desktopGame('--replay', saved);
+    assert.equal(desktop.stdout, `replay: score ${score}\n`, desktop.stderr);
+  });
+
+  await t.test('"Open a run…" watches it, says its score in the console, then shows the title',
+               async () => {
+    consoleLines.length = 0;
+    await openRun(page, saved, 'watch');
+    const back = page.waitForNavigation({ timeout: 120000 });
+    await waitForCanvas(page, 'the replay', playing, 10000);
+    assert.match(await runNote(page), /^Watching best_run\.txt/);
+    assert.equal(await focusedId(page), 'canvas');
+    await back;
+    await waitForCanvas(page, 'title screen after the replay', onTitle, 15000);
+    assert.ok(consoleLines.includes(`log: replay: score ${score}`), consoleLines.join('\n'));
+    assert.equal(await runNote(page), `Watched best_run.txt: replay: score ${score}`);
+    await playOneGame(page);
+  });
+
+  await t.test('"Open a run…" to fly against it plays games with its ghost, until Stop',
+               async () => {
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+    await openRun(page, saved, 'fly');
+    await waitForCanvas(page, 'title screen', onTitle, 15000);
+    assert.equal(await runNote(page), 'Flying against best_run.txt.');
+    // A tap starts a game: the character sinks, and the ghost rises as the run did.
+    await page.keyboard.press('Space');
+    const seen = await waitForCanvas(page, 'the ghost', (rgba) => playing(rgba) &&
+                                     ghostRows(rgba).length > 0 && rgba, 10000);
+    fs.writeFileSync(path.join(args.out, 'ghost.png'), await page.screenshot());
+    assert.ok(ghostRows(seen).length > 0);
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+    await Promise.all([page.waitForNavigation({ timeout: 15000 }), page.click('#stop-run')]);
+    await waitForCanvas(page, 'title screen after Stop', onTitle, 15000);
+    assert.equal(await runNote(page), '');
+    assert.equal(await page.$eval('#stop-run', (element) => element.hidden), true);
+    await page.keyboard.press('Space');
+    await waitForCanvas(page, 'a game without the ghost', (rgba) => playing(rgba) &&
+                        ghostRows(rgba).length === 0, 5000);
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+    await page.keyboard.down('z');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    await page.keyboard.up('z');
+  });
+
+  await t.test('a file that is no run ends in the game\'s own message, on the page too',
+               async (tt) => {
+    const whole = fs.readFileSync(saved, 'latin1');
+    const cases = [
+      { name: 'notes.txt', text: 'a note, not a run\n', how: 'watch' },
+      { name: 'cut short.txt', text: whole.slice(0, whole.length >> 1), how: 'fly' },
+    ];
+    for (const c of cases) {
+      await tt.test(`${c.name}, to ${c.how}`, async () => {
+        const file = path.join(scratch, c.name);
+        fs.writeFileSync(file, c.text, 'latin1');
+        const desktop = desktopGame(c.how === 'watch' ? '--replay' : '--ghost', file);
+        assert.equal(desktop.status, 2, desktop.stderr);
+        const why = desktop.stderr.trim().replace(`updraft: ${file}: `, '');
+        assert.notEqual(why, desktop.stderr.trim(), `the desktop's message names the file`);
+        await acrossLoads(page, 'the title screen', async () => onTitle(await canvas(page)));
+        consoleLines.length = 0;
+        await openRun(page, file, c.how);
+        const message = `updraft: /tmp/${c.name}: ${why}`;
+        await acrossLoads(page, 'the game\'s message on the page',
+                          async () => (await runNote(page)) === message);
+        await waitForCanvas(page, 'title screen', onTitle, 15000);
+        assert.ok(consoleLines.includes(`error: ${message}`), consoleLines.join('\n'));
+      });
+    }
+  });
+  await context.close();
 });
 
 // In fullscreen, where the picture lies on the screen (its bounds, found as what is not black on
@@ -744,10 +933,15 @@ test('an upright phone is told to turn; sideways, the picture fills the screen',
     };
     return { turn: getComputedStyle(turn).display !== 'none' && turn.textContent,
              canvas: rect(document.getElementById('canvas')),
-             buttons: Array.from(document.querySelectorAll('#buttons button'), rect) };
+             buttons: Array.from(document.querySelectorAll('#buttons button'), rect),
+             runs: Array.from(document.querySelectorAll('#runs button'), rect)
+               .filter((r) => r.width > 0) };
   });
   const upright = await layout();
   assert.equal(upright.turn, 'Turn your phone sideways to play.');
+  for (const r of upright.runs) {
+    assert.ok(r.top >= upright.canvas.bottom && r.right <= 390, 'the run controls below, in view');
+  }
   fs.writeFileSync(path.join(args.out, 'phone-upright.png'), await page.screenshot());
 
   await page.setViewport({ width: 844, height: 390, ...phone });
@@ -759,6 +953,11 @@ test('an upright phone is told to turn; sideways, the picture fills the screen',
   for (const b of sideways.buttons) {
     assert.ok(b.left >= 0 && b.top >= 0 && b.right <= 844 && b.bottom <= 390,
               'every button in view');
+  }
+  for (const r of sideways.runs) {
+    assert.ok(r.top >= sideways.canvas.bottom || r.bottom <= sideways.canvas.top ||
+              r.left >= sideways.canvas.right || r.right <= sideways.canvas.left,
+              'a run control over the picture');
   }
   fs.writeFileSync(path.join(args.out, 'phone-sideways.png'), await page.screenshot());
   await page.close();

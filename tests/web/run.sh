@@ -9,5 +9,5 @@ host="$(realpath "${UPDRAFT_HOST_BUILD:-$repo/build-web/host}")"
 cd "$repo/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
 node --test-reporter=tap page_test.mjs --page "$repo/dist/web" \
-  --frames "$host/tests/updraft-desktop-frame" --game-dir "$host/share/updraft" \
+  --frames "$host/tests/updraft-desktop-frame" --game "$host/bin/updraft" --game-dir "$host/share/updraft" \
   --out "$repo/build-web"

@@ -70,4 +70,8 @@ void quiet_sound_libraries() {
     }
 }
 
+int ended(int status) {
+    return status;
+}
+
 } // namespace os

@@ -46,4 +46,19 @@ void yield() {
 
 void quiet_sound_libraries() {}
 
+namespace {
+
+// The page may start the game again (packaging/web/index.html).
+EM_JS(void, tell_page_ended, (int status), {
+    if (Module.updraftEnded)
+        Module.updraftEnded(status);
+});
+
+} // namespace
+
+int ended(int status) {
+    tell_page_ended(status);
+    return status;
+}
+
 } // namespace os

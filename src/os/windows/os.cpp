@@ -114,4 +114,8 @@ std::string missing_display() {
 
 void quiet_sound_libraries() {}
 
+int ended(int status) {
+    return status;
+}
+
 } // namespace os
