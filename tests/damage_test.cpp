@@ -358,7 +358,7 @@ private:
     static std::string rects_of(const gfx::Damage& damage) {
         std::string text;
         for (const SDL_Rect& rect : damage.rects()) {
-            text += (text.empty() ? "" : " ") + text_of(rect);
+            text.append(text.empty() ? "" : " ").append(text_of(rect));
         }
         return text.empty() ? "no parts" : text;
     }
