@@ -89,6 +89,14 @@ Replayed replay(play::Platform& platform, const obstacles::Assets& assets, const
     return {Replayed::finished, game.counter.value, {}};
 }
 
+// The run kept beside the best score, or why there is none to show: `said` for the screen,
+// `detail`, if any, for stderr.
+struct Best_run {
+    std::optional<store::Run> run;
+    std::string said;
+    std::string detail;
+};
+
 // The screens as the player goes through them: the title; from it a game and its game-over
 // screen, or a replay of the best run; then the title again, until the window is closed.
 class Screen_loop {
@@ -105,20 +113,18 @@ public:
         if (!platform_.sound_on() || !platform_.sound_works()) {
             platform_.show_sound_mark();
         }
+        bool replayed = false;
         while (true) {
-            const Next next = show_title();
-            if (next == Next::quit) {
+            const Next next = show_title(replayed);
+            replayed = next == Next::replay;
+            if (next == Next::quit || (next == Next::replay && replay_best())) {
                 return;
             }
-            if (next == Next::replay) {
-                if (replay_best()) {
+            if (next == Next::play) {
+                store::Run run = new_run();
+                if (play_game(run) || show_game_over(run)) {
                     return;
                 }
-                continue;
-            }
-            store::Run run = new_run();
-            if (play_game(run) || show_game_over(run)) {
-                return;
             }
         }
     }
@@ -132,26 +138,45 @@ private:
         pressed_ = platform_.take_presses();
         answer_sound(platform_, pressed_, hooks_.keep_sound);
         if (pressed_.ghost % 2 == 1) {
-            ghost_on_ = !ghost_on_;
-            if (hooks_.keep_ghost) {
-                hooks_.keep_ghost(ghost_on_);
-            }
+            switch_ghost();
         }
         return quit;
     }
 
+    // Shows the ghost or hides it, on every screen with a mark, and in a game under way at once.
+    void switch_ghost() {
+        ghost_on_ = !ghost_on_;
+        if (hooks_.keep_ghost) {
+            hooks_.keep_ghost(ghost_on_);
+        }
+        platform_.show_mark(ghost_on_ ? play::Mark::ghost_on : play::Mark::ghost_off);
+        if (game_) {
+            game_->show_ghost(ghost_on_);
+            if (ghost_on_ && !ghost_) {
+                play_ghost(true);
+            }
+        } else if (ghost_on_ && !hooks_.ghost_run) {
+            if (const Best_run kept = best_run(); !kept.run) {
+                tell(kept);
+            }
+        }
+    }
+
+    // The screen ends: what it said goes with it.
     void ended() {
+        platform_.say({});
         if (hooks_.screen_ended) {
             hooks_.screen_ended();
         }
     }
 
     // Each screen is gone before the next is made, and with it the text it drew: a screen's
-    // lines are the largest images the game makes.
-    Next show_title() {
+    // lines are the largest images the game makes. After a replay, the key that ended it starts
+    // nothing. R leaves the title for a replay only when there is a run to show.
+    Next show_title(bool after_replay) {
         Next next = Next::play;
         {
-            screens::Main_menu menu(platform_, assets_);
+            screens::Main_menu menu(platform_, assets_, after_replay);
             while (!menu.change_window) {
                 menu.update(platform_.surface(), clock_, constants_);
                 if (take_events()) {
@@ -159,8 +184,13 @@ private:
                     break;
                 }
                 if (pressed_.replay > 0 && !menu.change_window) {
-                    next = Next::replay;
-                    break;
+                    Best_run kept = best_run();
+                    if (kept.run) {
+                        to_replay_ = std::move(kept.run);
+                        next = Next::replay;
+                        break;
+                    }
+                    tell(kept);
                 }
             }
         }
@@ -168,17 +198,17 @@ private:
         return next;
     }
 
-    // True at a quit.
+    // Plays the run the title chose again. True at a quit.
     bool replay_best() {
-        if (const std::optional<store::Run> run = best_run()) {
-            const auto take = [this](play::Press_counts& pressed) {
-                const bool quit = take_events();
-                pressed = pressed_;
-                return quit;
-            };
-            return replay(platform_, assets_, *run, true, take).end == Replayed::quit;
-        }
-        return false;
+        const auto take = [this](play::Press_counts& pressed) {
+            const bool quit = take_events();
+            pressed = pressed_;
+            return quit;
+        };
+        const bool quit = replay(platform_, assets_, *to_replay_, true, take).end == Replayed::quit;
+        to_replay_.reset();
+        ended();
+        return quit;
     }
 
     store::Run new_run() {
@@ -196,15 +226,9 @@ private:
         {
             obstacles::Random game_random(run.seed);
             play::Game game(platform_, assets_, game_random);
-            std::optional<store::Run> kept;
-            const store::Run* ghost_run = hooks_.ghost_run;
-            if (ghost_on_ && !ghost_run && (kept = best_run())) {
-                ghost_run = &*kept;
-            }
-            std::optional<play::Ghost> ghost;
-            if (ghost_on_ && ghost_run) {
-                ghost.emplace(assets_, *ghost_run);
-                game.play_along(&*ghost);
+            game_ = &game;
+            if (ghost_on_) {
+                play_ghost(false);
             }
             while (!game.change_window && !quit) {
                 if (watch_) {
@@ -222,9 +246,31 @@ private:
             run.score = game.counter.value;
             run.frames = std::move(game.frames);
             run.checkpoints = std::move(game.checkpoints);
+            game_ = nullptr;
         }
+        ghost_.reset();
+        ghost_run_.reset();
         ended();
         return quit;
+    }
+
+    // Plays the ghost along with the game under way, from the moment of play it has come to.
+    // `asked` by G: then also a run that is simply not there is said.
+    void play_ghost(bool asked) {
+        const store::Run* run = hooks_.ghost_run;
+        if (!run) {
+            Best_run kept = best_run();
+            if (!kept.run) {
+                if (asked || !kept.detail.empty()) {
+                    tell(kept);
+                }
+                return;
+            }
+            ghost_run_ = std::move(kept.run);
+            run = &*ghost_run_;
+        }
+        ghost_.emplace(assets_, *run);
+        game_->play_along(&*ghost_);
     }
 
     // A game paused by a key, or by the window left, stands still with a mark saying so, until
@@ -265,23 +311,39 @@ private:
         return quit;
     }
 
-    // The run kept beside the best score, if it is the best score's: a hand or another game may
-    // have changed either file.
-    std::optional<store::Run> best_run() {
+    // The run kept beside the best score, if it is the best score's and this version plays it: a
+    // hand or another game may have changed either file, and an earlier version kept it. A run
+    // that cannot serve stays on disk as it is.
+    Best_run best_run() {
         std::string why;
         const std::filesystem::path file = store::best_run_beside(best_score_file_);
         std::optional<store::Run> run = store::read_run(file, why);
-        if (!why.empty()) {
-            std::cerr << "updraft: " << file.string() << ": " << why << '\n';
+        if (!run) {
+            return {std::nullopt,
+                    why.empty() ? "no best run to show" : "your best run cannot be read", why};
         }
-        if (run && run->score != store::Best_score(best_score_file_).value) {
-            run.reset();
+        const int best = store::Best_score(best_score_file_).value;
+        if (run->score != best) {
+            return {std::nullopt, "your best run is not your best score's",
+                    "its score, " + std::to_string(run->score) + ", is not the best score, " +
+                        std::to_string(best)};
         }
-        if (run && !unplayable(*run).empty()) {
-            std::cerr << "updraft: " << file.string() << ": " << unplayable(*run) << '\n';
-            run.reset();
+        if (const std::string cannot = unplayable(*run); !cannot.empty()) {
+            return {std::nullopt,
+                    std::string("your best run was kept by ") +
+                        (run->rules < play::rules ? "an earlier" : "a later") + " version",
+                    cannot};
         }
-        return run;
+        return {std::move(run), {}, {}};
+    }
+
+    // Says why there is no run to show, on the screen and, in detail, on stderr.
+    void tell(const Best_run& kept) {
+        if (!kept.detail.empty()) {
+            std::cerr << "updraft: " << store::best_run_beside(best_score_file_).string() << ": "
+                      << kept.detail << '\n';
+        }
+        platform_.say(kept.said);
     }
 
     play::Platform& platform_;
@@ -299,6 +361,12 @@ private:
     // The presses in the events taken last.
     play::Press_counts pressed_;
     bool ghost_on_;
+    // The run R on the title chose.
+    std::optional<store::Run> to_replay_;
+    // The game under way, and the ghost played along with it, of the best run or the hooks'.
+    play::Game* game_ = nullptr;
+    std::optional<store::Run> ghost_run_;
+    std::optional<play::Ghost> ghost_;
 };
 
 } // namespace
