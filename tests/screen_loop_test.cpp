@@ -530,6 +530,40 @@ private:
     std::streambuf* old_;
 };
 
+// A best run whose replay goes another way than it went stops there, and the title says where,
+// as stderr does.
+TEST(Screen_loop, a_best_run_that_replays_another_way_says_where_on_the_title) {
+    harness::In_scratch_dir cwd;
+    store::Run run = harness::played_run(3, std::vector<store::Run_frame>(50, {4, false}));
+    ASSERT_EQ(run.checkpoints.size(), 1u);
+    run.checkpoints[0].height += 2;
+    harness::write_file("best_score.txt", std::to_string(run.score));
+    harness::write_file("best_run.txt", store::text_of(run));
+    Cerr_text err;
+    harness::Scripted_platform platform;
+    obstacles::Random random(1);
+    std::size_t replayed = 0;
+    std::string said;
+    platform.on_drain = [&](int drain) {
+        replayed += static_cast<std::size_t>(
+            std::count(platform.pauses.begin(), platform.pauses.end(), 1u));
+        platform.pauses.clear();
+        platform.presses.replay = drain == 3;
+        if (drain == 10) {
+            said = platform.said();
+        }
+        platform.quit = drain == 10;
+    };
+    app::run_screens(platform, harness::assets(), random);
+    EXPECT_EQ(replayed, 1u) << "not stopped at its first frame";
+    EXPECT_EQ(said, "the replay went another way at frame 1, the height is " +
+                        std::to_string(run.checkpoints[0].height - 2) + ", not " +
+                        std::to_string(run.checkpoints[0].height));
+    EXPECT_NE(err.text().find("best_run.txt: the replay goes another way at frame 1"),
+              std::string::npos)
+        << err.text();
+}
+
 } // namespace
 
 // The key that ends a replay starts nothing: the title comes back and waits for a press that

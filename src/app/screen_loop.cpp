@@ -205,10 +205,15 @@ private:
             pressed = pressed_;
             return quit;
         };
-        const bool quit = replay(platform_, assets_, *to_replay_, true, take).end == Replayed::quit;
+        const Replayed played = replay(platform_, assets_, *to_replay_, true, take);
         to_replay_.reset();
         ended();
-        return quit;
+        if (played.end == Replayed::departed) {
+            std::cerr << "updraft: " << store::best_run_beside(best_score_file_).string()
+                      << ": the replay goes another way " << played.departure << '\n';
+            platform_.say("the replay went another way " + played.departure);
+        }
+        return played.end == Replayed::quit;
     }
 
     store::Run new_run() {
