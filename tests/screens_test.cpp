@@ -91,11 +91,13 @@ std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines,
     return harness::snapshot(screen);
 }
 
-enum class Best_kept { yes, no };
+enum class Best_kept { yes, no, without_its_run };
 std::vector<std::uint8_t> game_over_picture(int score, int best, Best_kept kept = Best_kept::yes) {
     std::vector<Line> small;
     if (kept == Best_kept::no) {
         small.push_back({"best not saved", 125.0, 448.0});
+    } else if (kept == Best_kept::without_its_run) {
+        small.push_back({"best run not saved", 125.0, 448.0});
     }
     return expected_picture({{"Game Over", 125.0, 120.0},
                              {"Score: " + std::to_string(score), 125.0, 200.0},
@@ -266,6 +268,28 @@ TEST(Game_over_screen, directory_in_place_of_the_file_still_shows_the_new_best) 
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
     EXPECT_EQ(err.lines(), 2) << err.text();
     EXPECT_NE(err.text().find("best_score.txt"), std::string::npos) << err.text();
+}
+
+// A new best whose run cannot be kept beside it keeps the score, and says the run was not saved,
+// as stderr does.
+TEST(Game_over_screen, a_best_whose_run_cannot_be_saved_says_so) {
+    harness::In_scratch_dir cwd;
+    write_file("best_score.txt", "3");
+    fs::create_directory("best_run.txt");
+    Captured_cerr err;
+    harness::Scripted_platform platform;
+    play::Frame_clock clock(platform);
+    obstacles::Counter counter;
+    counter.value = 8;
+    const store::Run run = harness::played_run(3, std::vector<store::Run_frame>(20, {4, false}));
+    const auto expected = game_over_picture(8, 8, Best_kept::without_its_run);
+    screens::GameOver game_over(platform, harness::assets(), counter, "best_score.txt", &run);
+    game_over.update(harness::screen(), clock, Constants{});
+    EXPECT_EQ(read_file("best_score.txt"), "8");
+    EXPECT_TRUE(fs::is_directory("best_run.txt"));
+    EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+    EXPECT_NE(err.text().find("best_run.txt: could not save the best run"), std::string::npos)
+        << err.text();
 }
 
 // The save decides what is shown and heard: the tune for a best that was saved or only could not
