@@ -291,7 +291,9 @@ before(async () => {
   browser = await (browserName === 'chromium' ? launchChromium() : launchFirefox());
 });
 
-// Each browser with a new empty profile, and nothing that would reach the network.
+// Each browser with a new empty profile, and nothing that would reach the network. A call that
+// hangs fails within a minute rather than puppeteer's three.
+const protocolTimeout = 60000;
 function launchChromium() {
   // As a browser does by default: no sound before a gesture of the player's.
   const flags = ['--headless', '--autoplay-policy=document-user-activation-required', '--disable-gpu',
@@ -301,7 +303,8 @@ function launchChromium() {
   if (process.getuid && process.getuid() === 0) {
     flags.push('--no-sandbox');
   }
-  return puppeteer.launch({ executablePath: browserPath(), headless: true, args: flags });
+  return puppeteer.launch({ executablePath: browserPath(), headless: true, args: flags,
+                            protocolTimeout });
 }
 
 function launchFirefox() {
@@ -343,7 +346,7 @@ function launchFirefox() {
     'media.cubeb.force_null_context': true,
   };
   return puppeteer.launch({ browser: 'firefox', executablePath: browserPath(), headless: true,
-                            extraPrefsFirefox: prefs,
+                            extraPrefsFirefox: prefs, protocolTimeout,
                             args: ['--profile', path.join(scratch, 'profile')] });
 }
 
