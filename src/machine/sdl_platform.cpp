@@ -201,6 +201,11 @@ bool Sdl_platform::done_with_game() {
             }
         }
     }
+    // Found out after the start, as a web page does: said then, as a missing device is at start.
+    const bool was_refused = std::exchange(sound_refused_, sound_ && os::sound_refused());
+    if (sound_refused_ && !was_refused) {
+        show_sound_mark();
+    }
     return quit;
 }
 

@@ -47,7 +47,7 @@ public:
     bool surface_holds(const gfx::Damage& damage) override;
     void present(const gfx::Damage& damage) override;
     play::Press_counts take_presses() override;
-    bool sound_works() override { return sound_ != nullptr; }
+    bool sound_works() override { return sound_ != nullptr && !sound_refused_; }
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
     void wait_until_shown();
@@ -100,6 +100,8 @@ private:
     bool focus_lost_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
+    // The system has found that the device opened plays nothing, as the last events' frame saw.
+    bool sound_refused_ = false;
     // How late fine pauses have been waking up, in seconds.
     double oversleep_ = 0;
     // Without a presenter, the game's picture while the window has another size, and how it is

@@ -48,6 +48,11 @@ std::string missing_display();
 // writes several lines); the game says why in one line of its own.
 void quiet_sound_libraries();
 
+// Whether the system has found that the sound device the game opened will never play: a browser
+// whose audio never runs. It may find it only after the game has started, so ask again each
+// frame. The desktop's systems say so at the open, and never here.
+bool sound_refused();
+
 // The status main returns, given back as it is. A web page hears of it: there the runtime lives
 // on after main, and emscripten reports no return of a main that has slept.
 int ended(int status);

@@ -1,6 +1,7 @@
 // Draws a frame of the title or game-over screen headless, as the desktop game draws it, and
 // writes it as a binary PPM picture: what the web page's canvas is compared with. Run in the game
-// directory.
+// directory. title-no-sound is the title as a game with no sound device starts on, its mark
+// saying so.
 #include "harness.h"
 #include "obstacles/constants.h"
 #include "obstacles/counter.h"
@@ -32,8 +33,9 @@ bool write_ppm(SDL_Surface* screen, const char* path) {
 
 int main(int argc, char** argv) {
     const std::string screen_name = argc > 1 ? argv[1] : "";
-    if (!(screen_name == "title" && argc == 3) && !(screen_name == "game-over" && argc == 5)) {
-        std::fprintf(stderr, "usage: updraft-desktop-frame title OUT.ppm\n"
+    const bool title = screen_name == "title" || screen_name == "title-no-sound";
+    if (!(title && argc == 3) && !(screen_name == "game-over" && argc == 5)) {
+        std::fprintf(stderr, "usage: updraft-desktop-frame title|title-no-sound OUT.ppm\n"
                              "       updraft-desktop-frame game-over SCORE BEST OUT.ppm\n");
         return 2;
     }
@@ -42,7 +44,11 @@ int main(int argc, char** argv) {
         harness::Scripted_platform platform;
         SDL_Surface* screen = harness::screen();
         obstacles::Counter counter;
-        if (screen_name == "title") {
+        if (title) {
+            if (screen_name == "title-no-sound") {
+                platform.no_sound_device = true;
+                platform.show_sound_mark();
+            }
             screens::Main_menu(platform, harness::assets()).display(screen, constants);
         } else {
             counter.value = std::stoi(argv[2]);

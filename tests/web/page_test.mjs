@@ -1,10 +1,14 @@
-// Drives the web page in headless Chromium, served by scripts/serve on a free local port, and
-// compares its canvas with the frames the desktop game draws headless.
+// Drives the web page in headless Chromium or Firefox, served by scripts/serve on a free local
+// port, and compares its canvas with the frames the desktop game draws headless.
 //
-//   node page_test.mjs --page DIST --frames TOOL --game GAME --game-dir DIR --out DIR
+//   node page_test.mjs --browser chromium|firefox --page DIST --frames TOOL --game GAME
+//                      --game-dir DIR --out DIR
 //
 // TOOL is updraft-desktop-frame, run in the desktop build's game directory DIR, and GAME that
-// build's game, which says what it makes of a run; the page's screenshot and figures go to OUT. Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH.
+// build's game, which says what it makes of a run; the page's screenshot and figures go to OUT.
+// Chromium is UPDRAFT_CHROMIUM, else `chromium` on the PATH; Firefox is UPDRAFT_FIREFOX, else
+// `firefox-esr` on the PATH. Puppeteer talks to Chromium by the DevTools protocol and to Firefox
+// by WebDriver BiDi, so the tests use only what both protocols do.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -19,11 +23,16 @@ const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-for (const name of ['page', 'frames', 'game', 'game-dir', 'out']) {
+for (const name of ['browser', 'page', 'frames', 'game', 'game-dir', 'out']) {
   if (!args[name]) {
     console.error(`page_test: --${name} is missing`);
     process.exit(2);
   }
+}
+const browserName = args.browser;
+if (browserName !== 'chromium' && browserName !== 'firefox') {
+  console.error(`page_test: --browser is chromium or firefox, not ${browserName}`);
+  process.exit(2);
 }
 
 const width = 1000;
@@ -40,18 +49,20 @@ const skin = [246, 202, 158];
 const gameOverRows = [[0, 200], [480, 600]];
 const bestRows = [[300, 470]];
 
-function chromiumPath() {
-  if (process.env.UPDRAFT_CHROMIUM) {
-    return process.env.UPDRAFT_CHROMIUM;
+function browserPath() {
+  const [setting, command] = browserName === 'chromium' ? ['UPDRAFT_CHROMIUM', 'chromium']
+    : ['UPDRAFT_FIREFOX', 'firefox-esr'];
+  if (process.env[setting]) {
+    return process.env[setting];
   }
   for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
+    const candidate = path.join(dir, command);
     if (dir && fs.existsSync(candidate)) {
       return candidate;
     }
   }
-  throw new Error('no chromium on the PATH (install it with scripts/setup --web, ' +
-                  'or set UPDRAFT_CHROMIUM)');
+  throw new Error(`no ${command} on the PATH (install it with scripts/setup --web, ` +
+                  `or set ${setting})`);
 }
 
 function readPpm(file) {
@@ -207,8 +218,8 @@ const storedBest = (page) => storedFile(page, bestFile);
 // Holds SPACE on the keyboard (or `hold` pressing and releasing it some other way) from the title
 // screen: the game starts and the character rises. Then lets go, and the game ends by itself
 // (rockets aim at where the character is). Returns the game-over frame.
-async function playOneGame(page, hold = { down: () => page.keyboard.down('Space'),
-                                          up: () => page.keyboard.up('Space') }) {
+async function playOneGame(page, hold = { down: () => page.keyboard.down(' '),
+                                          up: () => page.keyboard.up(' ') }) {
   await hold.down();
   const first = characterTop(await waitForCanvas(page, 'play screen', playing));
   await sleep(400);
@@ -243,6 +254,7 @@ let server;
 let browser;
 let url;
 let scratch;
+let downloads;
 const consoleLines = [];
 
 async function newPage(setup, context = browser) {
@@ -274,6 +286,15 @@ before(async () => {
       }
     });
   });
+  downloads = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloads);
+  browser = await (browserName === 'chromium' ? launchChromium() : launchFirefox());
+});
+
+// Each browser with a new empty profile, and nothing that would reach the network. A call that
+// hangs fails within a minute rather than puppeteer's three.
+const protocolTimeout = 60000;
+function launchChromium() {
   // As a browser does by default: no sound before a gesture of the player's.
   const flags = ['--headless', '--autoplay-policy=document-user-activation-required', '--disable-gpu',
                  '--disable-quic', '--no-first-run',
@@ -282,8 +303,52 @@ before(async () => {
   if (process.getuid && process.getuid() === 0) {
     flags.push('--no-sandbox');
   }
-  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args: flags });
-});
+  return puppeteer.launch({ executablePath: browserPath(), headless: true, args: flags,
+                            protocolTimeout });
+}
+
+function launchFirefox() {
+  const off = {
+    // Updates, of the browser, its add-ons and its media plug-ins.
+    'app.update.auto': false, 'app.update.disabledForTesting': true,
+    'extensions.update.enabled': false, 'extensions.getAddons.cache.enabled': false,
+    'extensions.blocklist.enabled': false, 'media.gmp-manager.updateEnabled': false,
+    'media.gmp-manager.url': '', 'browser.search.update': false,
+    // Telemetry and studies.
+    'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false,
+    'toolkit.telemetry.archive.enabled': false, 'toolkit.telemetry.server': '',
+    'datareporting.policy.dataSubmissionEnabled': false,
+    'datareporting.healthreport.uploadEnabled': false, 'app.normandy.enabled': false,
+    'app.normandy.api_url': '', 'app.shield.optoutstudies.enabled': false,
+    'messaging-system.rsexperimentloader.enabled': false, 'nimbus.rollouts.enabled': false,
+    // The captive-portal and connectivity checks, remote settings, the region's lookup.
+    'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
+    'services.settings.server': 'data:,#remote-settings-off', 'browser.region.update.enabled': false,
+    'browser.region.network.url': '',
+    // Guesses ahead of the page, DNS over HTTPS, safe browsing's lists.
+    'network.dns.disablePrefetch': true, 'network.prefetch-next': false,
+    'network.http.speculative-parallel-limit': 0, 'network.trr.mode': 5,
+    'browser.safebrowsing.update.enabled': false, 'browser.safebrowsing.malware.enabled': false,
+    'browser.safebrowsing.phishing.enabled': false,
+    'browser.newtabpage.activity-stream.feeds.section.topstories': false,
+    'browser.newtabpage.activity-stream.feeds.telemetry': false,
+    'browser.topsites.contile.enabled': false,
+  };
+  const prefs = {
+    ...off,
+    // Downloads go to the scratch directory, unasked: the runs' test saves one.
+    'browser.download.folderList': 2, 'browser.download.dir': downloads,
+    'browser.download.useDownloadDir': true,
+    'browser.download.always_ask_before_handling_new_types': false,
+    'browser.download.manager.showWhenStarting': false,
+    // A sound device or none, whatever the machine has: none, so that the page's "no sound" is
+    // seen. Chromium plays on a stand-in output where it finds no device.
+    'media.cubeb.force_null_context': true,
+  };
+  return puppeteer.launch({ browser: 'firefox', executablePath: browserPath(), headless: true,
+                            extraPrefsFirefox: prefs, protocolTimeout,
+                            args: ['--profile', path.join(scratch, 'profile')] });
+}
 
 after(async () => {
   if (browser) {
@@ -387,9 +452,9 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await page.keyboard.down('z');
     await waitForCanvas(page, 'title screen after Z', onTitle);
     await page.keyboard.up('z');
-    await page.keyboard.down('Space');
+    await page.keyboard.down(' ');
     await waitForCanvas(page, 'play screen', playing);
-    await page.keyboard.up('Space');
+    await page.keyboard.up(' ');
     await page.keyboard.press('p');
     await sleep(200);
     const paused = await canvas(page);
@@ -420,7 +485,7 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
       await come_back(left);
       await sleep(500);
       assert.ok((await canvas(page)).equals(still), `the game went on by itself after ${what}`);
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
       await waitForCanvas(page, `the game going on after ${what}`,
                           (rgba) => !rgba.equals(still) && playing(rgba));
     }
@@ -464,7 +529,7 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     await page.evaluate(() => window.addEventListener('keydown', (event) => {
       window.spaceScrolls = !event.defaultPrevented;
     }));
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     assert.equal(await page.evaluate(() => window.spaceScrolls), false);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
     assert.deepEqual(consoleLines.filter((line) => line.startsWith('foreign')), []);
@@ -478,9 +543,9 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
       await page.keyboard.up('z');
     };
     const toPlay = async () => {
-      await page.keyboard.down('Space');
+      await page.keyboard.down(' ');
       await waitForCanvas(page, 'play screen', playing);
-      await page.keyboard.up('Space');
+      await page.keyboard.up(' ');
     };
     // From the game-over screen.
     for (const [kept, endScreen] of [['sound=off', toTitle], ['sound=on', toPlay]]) {
@@ -497,55 +562,127 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
   await page.close();
 });
 
-// The state of the game's audio, read through the DevTools protocol as no gesture: puppeteer's
-// own page.evaluate counts as one, and would start the sound itself.
-async function soundState(session) {
-  const { result } = await session.send('Runtime.evaluate', {
-    expression: '(window.Module && Module.SDL2 && Module.SDL2.audioContext) ? ' +
-                'Module.SDL2.audioContext.state : "none"',
-    userGesture: false, returnByValue: true });
-  return result.value;
+// The sound's state and what the page says of it, told on the console by a script of the test's
+// own: reading either through the protocol would count as a gesture of the player's (puppeteer's
+// page.evaluate does, by both protocols) and let the sound start. As soon as SDL's context is
+// there, the script sends a key of its own making, which is no gesture, as SDL's own listener
+// would take it for its one try.
+function tellSound() {
+  window.addEventListener('unhandledrejection', (event) => {
+    console.error(`unhandled rejection: ${event.reason}`);
+  });
+  let last = 'none';
+  const look = setInterval(() => {
+    const context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (context && last === 'none') {
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', code: 'KeyZ',
+                                                            bubbles: true }));
+    }
+    const state = context ? context.state : 'none';
+    if (state !== last) {
+      console.log(`sound: ${state}`);
+      last = state;
+    }
+    if (state === 'running') {
+      clearInterval(look);
+    }
+  }, 20);
 }
 
-async function waitForSound(session, what, state) {
-  const end = Date.now() + 15000;
-  let now;
-  while ((now = await soundState(session)) !== state) {
-    assert.ok(Date.now() < end, `the sound is ${now}, not ${state}, ${what}`);
-    await sleep(20);
-  }
-}
+// Rows of the title screen that hold the sound's mark, in its top-right corner.
+const markRows = [[0, 100]];
+const noSoundShown = (rgba) => differences(rgba, desktopFrame('title-no-sound'), markRows) === '';
+const noMarkShown = (rgba) => differences(rgba, desktopFrame('title'), markRows) === '';
 
-test('the sound waits for the first gesture of the player\'s, whatever came before it',
-     async (t) => {
+test('the sound waits for the first gesture of the player\'s, whatever came before it, and ' +
+     'where it cannot run the game says "no sound"', async (t) => {
+  assert.notEqual(differences(desktopFrame('title'), desktopFrame('title-no-sound'), markRows)
+    .length, 0, 'the desktop frames differ by the mark');
   const tapButton = async (page) => {
     const box = await (await page.$('#buttons button[data-code="Space"]')).boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   };
+  const key = (page) => page.keyboard.press('x');
+  const click = (page) => page.click('#canvas');
+  // A gesture lets the sound start; the page gives a context that has not started two seconds.
+  const grace = 2000;
+  // Firefox is launched with no sound device; Chromium plays on without one.
   const cases = [
-    { name: 'a key', gesture: (page) => page.keyboard.press('x') },
-    { name: 'the touch button', gesture: tapButton },
-    { name: 'a click on the game', gesture: (page) => page.click('#canvas') },
+    { name: 'a key starts it', gesture: key, sound: true, browsers: ['chromium'] },
+    { name: 'a touch of the SPACE button starts it', gesture: tapButton, sound: true,
+      browsers: ['chromium'], onGame: true },
+    { name: 'a click on the game starts it', gesture: click, sound: true, browsers: ['chromium'] },
+    { name: 'with no sound device, a key', gesture: key, sound: false, browsers: ['firefox'] },
+    { name: 'resume() rejecting, a click', gesture: click, sound: false,
+      refuse: () => {
+        AudioContext.prototype.resume = () =>
+          Promise.reject(new DOMException('no audio device', 'NotSupportedError'));
+      } },
+    { name: 'resume() never settling, a key', gesture: key, sound: false,
+      refuse: () => {
+        AudioContext.prototype.resume = () => new Promise(() => {});
+      } },
+    { name: 'no AudioContext at all, from the start', sound: false,
+      refuse: () => {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+      } },
   ];
-  for (const c of cases) {
+  for (const c of cases.filter((c) => !c.browsers || c.browsers.includes(browserName))) {
     await t.test(c.name, async () => {
-      const page = await newPage();
-      const session = await page.target().createCDPSession();
+      const context = await browser.createBrowserContext();
+      const lines = [];
+      const page = await newPage(async (p) => {
+        p.on('console', (message) => lines.push(message.text()));
+        if (c.refuse) {
+          await p.evaluateOnNewDocument(c.refuse);
+        }
+        await p.evaluateOnNewDocument(tellSound);
+      }, context);
+      const state = () => lines.filter((line) => line.startsWith('sound: ')).pop()?.slice(7);
+      const said = () => lines.filter((line) => line.includes('the browser plays no sound'));
+      const until = async (what, check, timeout) => {
+        const end = Date.now() + timeout;
+        while (!check()) {
+          assert.ok(Date.now() < end, `${what}; the console says:\n${lines.join('\n')}`);
+          await sleep(20);
+        }
+      };
       await page.goto(url);
-      await waitForSound(session, 'once the game has started', 'suspended');
-      // What SDL's own listener takes as its one try: a key the page made, and Escape.
-      await session.send('Runtime.evaluate', {
-        expression: `window.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', code: 'KeyZ',
-                       bubbles: true }));`,
-        userGesture: false });
-      await page.keyboard.press('Escape');
-      await sleep(300);
-      assert.equal(await soundState(session), 'suspended', 'the sound started without a gesture');
-      const before = Date.now();
-      await c.gesture(page);
-      await waitForSound(session, `after ${c.name}`, 'running');
-      console.log(`# sound running ${Date.now() - before} ms after ${c.name}`);
-      await page.close();
+      if (c.gesture) {
+        await until('the sound never waited', () => state() === 'suspended', 15000);
+        await page.keyboard.press('Escape');
+        // Nor may the page take either for a gesture and give the sound up.
+        await sleep(c.sound ? 300 : grace + 500);
+        assert.equal(state(), 'suspended', 'the sound started without a gesture');
+        assert.deepEqual(said(), [], 'the page gave the sound up before a gesture');
+        const before = Date.now();
+        await c.gesture(page);
+        if (c.sound) {
+          await until(`the sound did not run after ${c.name}`, () => state() === 'running', 15000);
+          console.log(`# sound running ${Date.now() - before} ms after ${c.name}`);
+        } else {
+          await until('the page never gave the sound up', () => said().length > 0, grace + 5000);
+          console.log(`# "no sound" said ${Date.now() - before} ms after ${c.name}`);
+        }
+      }
+      if (!c.sound) {
+        // For three seconds, then again at M, twice: off and on again.
+        await waitForCanvas(page, 'the "no sound" mark', noSoundShown, 5000);
+        for (const m of ['off', 'on']) {
+          await waitForCanvas(page, 'the title without the mark', onTitle, 5000);
+          await page.keyboard.press('m');
+          await waitForCanvas(page, `the "no sound" mark at M (${m})`, noSoundShown, 2000);
+        }
+        assert.ok(said().length <= 1, `the page said it more than once: ${said()}`);
+        assert.notEqual(state(), 'running');
+      } else if (!c.onGame) {
+        await sleep(grace + 300);
+        assert.ok(noMarkShown(await canvas(page)), 'a mark shows while the sound runs');
+        assert.deepEqual(said(), []);
+      }
+      assert.deepEqual(lines.filter((line) => line.startsWith('unhandled')), []);
+      await context.close();
     });
   }
 });
@@ -623,7 +760,7 @@ test('a tap of SPACE starts a game, and a gamepad plugged in plays one and goes 
   await waitForCanvas(page, 'title screen', onTitle, 15000);
 
   await t.test('SPACE pressed and released at once starts a game', async () => {
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     await waitForCanvas(page, 'play screen after a tap of SPACE', playing, 5000);
     await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
   });
@@ -726,11 +863,12 @@ function ghostRows(rgba) {
 
 test('a run sent from the page, watched and flown against', async (t) => {
   const context = await browser.createBrowserContext();
-  const downloads = path.join(scratch, 'downloads');
-  fs.mkdirSync(downloads);
-  const cdp = await browser.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {
-    behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  // Firefox's downloads go there by its preferences, set at its launch.
+  if (browserName === 'chromium') {
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {
+      behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  }
   const page = await newPage(null, context);
   await page.goto(url);
   await waitForCanvas(page, 'title screen', onTitle, 15000);
@@ -786,7 +924,7 @@ test('a run sent from the page, watched and flown against', async (t) => {
     await waitForCanvas(page, 'title screen', onTitle, 15000);
     assert.equal(await runNote(page), 'Flying against best_run.txt.');
     // A tap starts a game: the character sinks, and the ghost rises as the run did.
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     const seen = await waitForCanvas(page, 'the ghost', (rgba) => playing(rgba) &&
                                      ghostRows(rgba).length > 0 && rgba, 10000);
     fs.writeFileSync(path.join(args.out, 'ghost.png'), await page.screenshot());
@@ -796,7 +934,7 @@ test('a run sent from the page, watched and flown against', async (t) => {
     await waitForCanvas(page, 'title screen after Stop', onTitle, 15000);
     assert.equal(await runNote(page), '');
     assert.equal(await page.$eval('#stop-run', (element) => element.hidden), true);
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     await waitForCanvas(page, 'a game without the ghost', (rgba) => playing(rgba) &&
                         ghostRows(rgba).length === 0, 5000);
     await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
@@ -904,7 +1042,8 @@ test('fullscreen by F11, by Alt+Enter and by the button, the picture letterboxed
         assert.ok(Math.abs(shown.left - (W - shown.width) / 2) < 2 &&
                   Math.abs(shown.top - (H - shown.height) / 2) < 2,
                   `centred: at (${shown.left}, ${shown.top}) in ${W} x ${H}`);
-        assert.equal(differences(await canvas(page), desktopFrame('title')), '');
+        // A mark saying there is no sound may show a few seconds after the first key.
+        await waitForCanvas(page, 'the title frame in fullscreen', onTitle, 10000);
         if (name === 'F11') {
           fs.writeFileSync(path.join(args.out, `fullscreen-${w}x${h}.png`),
                            await page.screenshot());

@@ -9,8 +9,14 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-# Every character of every text the title and game-over screens draw, scores included.
-TEXT = "Touch space to continue Game Over Score: Best score: Z to restart -0123456789"
+# Every character of every text the game draws, scores included: the title and game-over screens,
+# a game paused, a replay's mark and the sound's.
+TEXT = " ".join([
+    "Touch space to continue", "Game Over", "Score:", "Best score:", "Z to restart",
+    "best not saved", "best run not saved", "-0123456789",
+    "Paused", "SPACE, P, Escape or a pad button to go on", "P, Escape or Start to go on",
+    "replay", "no sound",
+])
 FAMILY = "Updraft Web Sans"
 STYLE = "Bold"
 

@@ -70,6 +70,10 @@ void quiet_sound_libraries() {
     }
 }
 
+bool sound_refused() {
+    return false;
+}
+
 int ended(int status) {
     return status;
 }

@@ -48,6 +48,10 @@ void quiet_sound_libraries() {}
 
 namespace {
 
+// SDL opens its Web Audio device whether or not the browser will ever let it run; the page finds
+// out from the player's gestures (packaging/web/index.html).
+EM_JS(int, page_refuses_sound, (), { return Module.updraftSoundRefused ? 1 : 0; });
+
 // The page may start the game again (packaging/web/index.html).
 EM_JS(void, tell_page_ended, (int status), {
     if (Module.updraftEnded)
@@ -55,6 +59,10 @@ EM_JS(void, tell_page_ended, (int status), {
 });
 
 } // namespace
+
+bool sound_refused() {
+    return page_refuses_sound() != 0;
+}
 
 int ended(int status) {
     tell_page_ended(status);

@@ -114,6 +114,10 @@ std::string missing_display() {
 
 void quiet_sound_libraries() {}
 
+bool sound_refused() {
+    return false;
+}
+
 int ended(int status) {
     return status;
 }
