@@ -9,7 +9,11 @@ repo="$(cd "$(dirname "$0")/../.." && pwd)"
 host="$(realpath "${UPDRAFT_HOST_BUILD:-$repo/build-web/host}")"
 cd "$repo/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
+# Both run, whichever fails.
+status=0
 node --test-reporter=tap page_test.mjs --page "$repo/dist/web" \
   --frames "$host/tests/updraft-desktop-frame" --game "$host/bin/updraft" --game-dir "$host/share/updraft" \
-  --out "$repo/build-web"
-node --test-reporter=tap runs_test.mjs --recorder "$repo/build-web/tests" --runs "$repo/tests/runs"
+  --out "$repo/build-web" || status=1
+node --test-reporter=tap runs_test.mjs --recorder "$repo/build-web/tests" \
+  --runs "$repo/tests/runs" || status=1
+exit "$status"
