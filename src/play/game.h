@@ -23,7 +23,8 @@ using obstacles::Counter;
 
 // The rules a game is played by, as a kept run names them. Raised with every change that makes a
 // run play another way (the waves a seed gives, the tuning, a frame's steps or their order),
-// since a run of other rules cannot be played again.
+// since a run of other rules cannot be played again; the corpus of runs in tests/runs/ is then
+// recorded again (scripts/record-runs).
 inline constexpr int rules = 2;
 
 // The play screen: one game, from the first rocket wave until the dead character lies at the

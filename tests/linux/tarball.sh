@@ -8,7 +8,8 @@
 # itself on the game-over screen, the best score is kept by the XDG rule under the root's HOME, and
 # the window's close ends it with status 0. With the presenter's library missing, it says so in one
 # line and SDL shows the same title frame; with no X library at all, it stops with one line and
-# status 1. Then the same game on Weston, with SDL's Wayland driver and libdecor's decorations
+# status 1. Every run of the corpus (tests/runs/) plays again to its score, through its
+# checkpoints. Then the same game on Weston, with SDL's Wayland driver and libdecor's decorations
 # (tests/e2e/wayland.sh), and install-desktop-entry (desktop_entry.sh).
 #
 # usage: tarball.sh LINUX_BUILD DESKTOP_BUILD SHOTS_DIR
@@ -131,6 +132,21 @@ if [ -z "${skip_root:-}" ]; then
         grep -q '^updraft: ' "$work/no-x.err" ||
         fail "with no display library, status $status and: $(cat "$work/no-x.err")"
     echo "linux: with no display library: $(cat "$work/no-x.err")"
+fi
+
+# --- every run of the corpus, each recorded by one of the game's builds, played again by the
+# tarball's game without a window: in the root, with its Debian 11 C and maths libraries, where it
+# can be made; else here, saying so.
+cp -r "$here/../runs" "$work/runs"
+replay_all=(bash "$here/../recorder/replay_all.sh" linux "$work/runs")
+if [ -z "${skip_root:-}" ]; then
+    "${replay_all[@]}" /tmp/work/runs -- "${in_root[@]}" -- env -i HOME=/tmp/work/home \
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$inside" ||
+        fail "the tarball's game in the root played runs of the corpus another way"
+else
+    echo "linux: the corpus of runs played by the tarball's game on this system, not in the root"
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${replay_all[@]}" "$work/runs" -- "$folder/updraft" ||
+        fail "the tarball's game played runs of the corpus another way"
 fi
 
 # --- the same game with SDL's Wayland driver and libdecor's decorations, on this machine.

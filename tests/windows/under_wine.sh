@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build under wine, on a private Xvfb with openbox as its window manager, in a fresh
-# wine prefix: the OS layer's test program; the zip unpacked into a folder named 'Spiele ÄÖÜ':
+# wine prefix: the OS layer's test program; every run of the corpus (tests/runs/) played again to
+# its score, through its checkpoints; the zip unpacked into a folder named 'Spiele ÄÖÜ':
 # without its data the game says why in a box, with no standard output --version comes in a box,
 # and --help is printed; the game from there shows the very title frame the Linux build shows, a
 # tap of SPACE starts a game that ends by itself, the game-over screen shows, the best score is in
@@ -56,6 +57,13 @@ user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 # --- the OS layer's own table, as the Windows build runs it.
 "$wine" "$windows_build/tests/updraft-os-tests.exe" >"$work/os-tests.log" 2>&1 ||
     { cat "$work/os-tests.log" >&2; fail "the OS layer's tests failed under wine"; }
+/usr/lib/wine/wineserver -w
+
+# --- every run of the corpus, each recorded by one of the game's builds, played again by the
+# Windows game without a window, as SDL's dummy drivers give it.
+(cd "$(dirname "$0")/../runs" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    bash ../recorder/replay_all.sh windows . . -- "$wine" "$stage/updraft.exe") ||
+    fail "the Windows game played runs of the corpus another way"
 /usr/lib/wine/wineserver -w
 
 # --- the Linux build's title frame, to compare with.
