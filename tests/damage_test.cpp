@@ -358,7 +358,7 @@ private:
     static std::string rects_of(const gfx::Damage& damage) {
         std::string text;
         for (const SDL_Rect& rect : damage.rects()) {
-            text += (text.empty() ? "" : " ") + text_of(rect);
+            text.append(text.empty() ? "" : " ").append(text_of(rect));
         }
         return text.empty() ? "no parts" : text;
     }
@@ -398,7 +398,9 @@ TEST(Damage, every_changed_pixel_of_whole_games_lies_in_a_presented_rectangle) {
 // Whole games, each frame drawn only where it changed, checked against the same frame drawn whole,
 // in what changes what a frame draws or what the picture still holds: both pixel sizes, sprites
 // run-length encoded or not, short and long steps, the sound mark coming and going, pauses by a
-// key and by the window left, the picture lost or a new surface given, the ghost and a replay.
+// key and by the window left, the picture lost or a new surface given, the ghost and a replay,
+// and G showing and hiding the ghost, its mark replacing the sound's and the other way round,
+// and what is said when there is no best run to show.
 struct Lockstep_case {
     const char* name;
     int step_ms;
@@ -415,6 +417,8 @@ struct Lockstep_case {
     // The second game plays along with the first as the ghost, and the best run is replayed.
     bool ghost_and_replay = false;
     std::uint64_t seed = 20240611;
+    // Every so many drains, none when 0: G pressed.
+    int ghost_every = 0;
 };
 
 void PrintTo(const Lockstep_case& c, std::ostream* out) {
@@ -463,6 +467,7 @@ TEST_P(Lockstep, frames_drawn_where_they_changed_equal_them_drawn_whole) {
         steer(drains);
         harness::Scripted_platform& p = play.platform;
         p.presses.sound += every(drains, c.sound_every);
+        p.presses.ghost += every(drains, c.ghost_every);
         p.presses.pause += every(drains, c.pause_every) || every(drains, c.pause_every, 5);
         if (every(drains, c.left_every)) {
             p.left = true;
@@ -509,7 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Lockstep_case{"sound_mark_and_pauses_16_bit", 9, true, false, 89, 257, 367},
                     Lockstep_case{"picture_lost_and_new_surfaces", 10, false, false, 0, 0, 0, 173,
                                   211},
-                    Lockstep_case{"ghost_and_replay", 10, false, false, 0, 0, 0, 0, 0, true}),
+                    Lockstep_case{"ghost_and_replay", 10, false, false, 0, 0, 0, 0, 0, true},
+                    Lockstep_case{"ghost_and_sound_marks_and_what_is_said", 10, false, false, 97, 0,
+                                  0, 0, 0, false, 20240611, 71}),
     [](const testing::TestParamInfo<Lockstep_case>& info) { return info.param.name; });
 
 // The check above must see the faults it is there for: a drawing the damage list does not know
@@ -543,6 +550,25 @@ TEST(Damage, the_lockstep_check_finds_a_drawing_behind_the_lists_back_and_a_lost
             EXPECT_GT(checker.unlike_whole, 0);
         }
     }
+}
+
+// The title, where R finds no run to show and says so, G and M put their marks up in turn, and
+// all of it goes again: every frame drawn where it changed equals it drawn whole.
+TEST(Lockstep_still_screens, marks_and_what_is_said_come_and_go) {
+    harness::In_scratch_dir cwd;
+    harness::Scripted_platform platform;
+    Present_checker checker(platform);
+    obstacles::Random random(1);
+    platform.on_drain = [&](int drain) {
+        platform.presses.replay = drain == 3 || drain == 200;
+        platform.presses.ghost = drain % 50 == 10;
+        platform.presses.sound = drain % 70 == 20;
+        platform.quit = drain == 500;
+    };
+    app::run_screens(platform, harness::assets(), random);
+    EXPECT_EQ(checker.failures, 0);
+    EXPECT_EQ(checker.frames, 500);
+    EXPECT_EQ(checker.whole_frames, 1);
 }
 
 TEST(Damage, still_screens_present_their_first_frame_whole_and_nothing_after_it) {

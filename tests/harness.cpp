@@ -79,8 +79,10 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
 }
 
 std::string text_of(const SDL_Rect& r) {
-    return std::string("(") + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
-           std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
+    // Appended, not added up: GCC 12 takes "(" + std::string for an overlapping copy.
+    std::string text = "(";
+    text.append(std::to_string(r.x)).append(", ").append(std::to_string(r.y)).append(", ");
+    return text.append(std::to_string(r.w)).append(" x ").append(std::to_string(r.h)).append(")");
 }
 
 gfx::Surface_ptr scaled_whole(SDL_Surface* picture, int w, int h) {

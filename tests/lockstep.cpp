@@ -17,7 +17,9 @@ std::optional<std::string> first_difference(SDL_Surface* a, SDL_Surface* b) {
         while (std::memcmp(row_a + x * bytes, row_b + x * bytes, bytes) == 0) {
             ++x;
         }
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        // Appended, not added up: GCC 12 takes "(" + std::string for an overlapping copy.
+        std::string at = "(";
+        return at.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
     }
     return std::nullopt;
 }

@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -502,3 +506,190 @@ TEST(Screen_loop, r_on_the_title_plays_the_best_run_again) {
 }
 
 } // namespace
+
+namespace {
+
+// A run of 50 short frames that the best score "7" beside it makes the best run.
+store::Run best_of_seven() {
+    store::Run run = harness::played_run(3, std::vector<store::Run_frame>(50, {4, false}));
+    run.score = 7;
+    return run;
+}
+
+// Writes what std::cerr is told while it lives.
+class Cerr_text {
+public:
+    Cerr_text() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~Cerr_text() { std::cerr.rdbuf(old_); }
+    Cerr_text(const Cerr_text&) = delete;
+    Cerr_text& operator=(const Cerr_text&) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+// A best run whose replay goes another way than it went stops there, and the title says where,
+// as stderr does.
+TEST(Screen_loop, a_best_run_that_replays_another_way_says_where_on_the_title) {
+    harness::In_scratch_dir cwd;
+    store::Run run = harness::played_run(3, std::vector<store::Run_frame>(50, {4, false}));
+    ASSERT_EQ(run.checkpoints.size(), 1u);
+    run.checkpoints[0].height += 2;
+    harness::write_file("best_score.txt", std::to_string(run.score));
+    harness::write_file("best_run.txt", store::text_of(run));
+    Cerr_text err;
+    harness::Scripted_platform platform;
+    obstacles::Random random(1);
+    std::size_t replayed = 0;
+    std::string said;
+    platform.on_drain = [&](int drain) {
+        replayed += static_cast<std::size_t>(
+            std::count(platform.pauses.begin(), platform.pauses.end(), 1u));
+        platform.pauses.clear();
+        platform.presses.replay = drain == 3;
+        if (drain == 10) {
+            said = platform.said();
+        }
+        platform.quit = drain == 10;
+    };
+    app::run_screens(platform, harness::assets(), random);
+    EXPECT_EQ(replayed, 1u) << "not stopped at its first frame";
+    EXPECT_EQ(said, "the replay went another way at frame 1, the height is " +
+                        std::to_string(run.checkpoints[0].height - 2) + ", not " +
+                        std::to_string(run.checkpoints[0].height));
+    EXPECT_NE(err.text().find("best_run.txt: the replay goes another way at frame 1"),
+              std::string::npos)
+        << err.text();
+}
+
+} // namespace
+
+// The key that ends a replay starts nothing: the title comes back and waits for a press that
+// begins there, whether that key was a tap or is still held, as a pad's A is.
+TEST(Screen_loop, the_key_that_ends_a_replay_leaves_the_title_waiting_for_a_new_press) {
+    for (const int held_for : {1, 30}) {
+        SCOPED_TRACE("SPACE held for " + std::to_string(held_for) + " drains");
+        harness::In_scratch_dir cwd;
+        harness::write_file("best_score.txt", "7");
+        harness::write_file("best_run.txt", store::text_of(best_of_seven()));
+        harness::Scripted_platform platform;
+        obstacles::Random random(1);
+        constexpr int stop_at = 13;
+        const int fresh_press = stop_at + held_for + 10;
+        int played_before = 0;
+        int played_after = 0;
+        platform.on_drain = [&](int drain) {
+            platform.presses.replay = drain == 3;
+            if (drain == stop_at) {
+                platform.presses.key = 1;
+                platform.held.space = true;
+            }
+            if (drain == stop_at + held_for || drain == fresh_press + 1) {
+                platform.held.space = false;
+            }
+            if (drain == fresh_press) {
+                platform.held.space = true;
+            }
+            platform.quit = drain == fresh_press + 10;
+        };
+        const auto watch = [&](const play::Game&) {
+            ++(platform.drains < fresh_press ? played_before : played_after);
+        };
+        app::run_screens(platform, harness::assets(), random, watch);
+        EXPECT_EQ(played_before, 0) << "a game started with the key that ended the replay";
+        EXPECT_GT(played_after, 0) << "a new press on the title started no game";
+    }
+}
+
+// R, or G turning the ghost on, where the best run cannot be shown says why on the title, low
+// on the screen, clear of the title's two lines, for a few seconds; the run and the best score
+// stay as they were, and stderr has the details.
+TEST(Screen_loop, a_best_run_that_cannot_be_shown_is_said_on_the_title) {
+    store::Run earlier = best_of_seven();
+    earlier.rules = 1;
+    const struct {
+        const char* name;
+        std::optional<std::string> run; // none: no file
+        const char* best;
+        bool on_stderr;
+    } cases[] = {
+        {"no run kept", std::nullopt, "7", false},
+        {"not a run", "not a run\n", "7", true},
+        {"not the best score's", store::text_of(best_of_seven()), "8", true},
+        {"kept by an earlier version", store::text_of(earlier), "7", true},
+    };
+    const gfx::Font& font = harness::assets().font;
+    const int line_h = TTF_FontHeight(font.get());
+    const SDL_Rect title_lines[] = {
+        {3, 150, gfx::text_width(font, "Touch space to") + 2, line_h},
+        {3, 300, gfx::text_width(font, "continue") + 2, line_h},
+    };
+    std::vector<std::vector<std::uint8_t>> said;
+    for (const auto& c : cases) {
+        for (const bool by_g : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (by_g ? ", G" : ", R"));
+            harness::In_scratch_dir cwd;
+            harness::write_file("best_score.txt", c.best);
+            if (c.run) {
+                harness::write_file("best_run.txt", *c.run);
+            }
+            Cerr_text err;
+            harness::Scripted_platform platform;
+            obstacles::Random random(1);
+            std::vector<std::vector<std::uint8_t>> frames;
+            platform.on_present = [&](const gfx::Damage&) {
+                frames.push_back(harness::snapshot(harness::screen()));
+            };
+            std::size_t replayed = 0;
+            platform.on_drain = [&](int drain) {
+                replayed += static_cast<std::size_t>(
+                    std::count(platform.pauses.begin(), platform.pauses.end(), 1u));
+                platform.pauses.clear();
+                (by_g ? platform.presses.ghost : platform.presses.replay) = drain == 3;
+                platform.quit = drain == 400;
+            };
+            app::run_screens(platform, harness::assets(), random);
+            EXPECT_EQ(replayed, 0u);
+            ASSERT_EQ(frames.size(), 400u);
+            const std::vector<std::uint8_t>& title = frames[2];
+            const std::vector<std::uint8_t>& now = frames[3];
+            // Where the frame after the press differs from the title before it.
+            const int bytes = harness::screen()->format->BytesPerPixel;
+            bool low = false;
+            bool on_a_line = false;
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                if (now[i] == title[i]) {
+                    continue;
+                }
+                const SDL_Point p{static_cast<int>(i / bytes) % 1000,
+                                  static_cast<int>(i / bytes) / 1000};
+                low = low || p.y >= 450;
+                for (const SDL_Rect& line : title_lines) {
+                    on_a_line = on_a_line || SDL_PointInRect(&p, &line);
+                }
+            }
+            EXPECT_TRUE(low) << "nothing said low on the screen";
+            EXPECT_FALSE(on_a_line) << "what is said touches a line of the title";
+            EXPECT_TRUE(frames.back() == title) << "still said after six seconds";
+            if (!by_g) {
+                said.push_back(now);
+            }
+            EXPECT_EQ(harness::content_of("best_score.txt"), c.best);
+            if (c.run) {
+                EXPECT_EQ(harness::content_of("best_run.txt"), *c.run);
+            } else {
+                EXPECT_FALSE(fs::exists("best_run.txt"));
+            }
+            EXPECT_EQ(err.text().find("best_run.txt") != std::string::npos, c.on_stderr)
+                << err.text();
+        }
+    }
+    // Each says its own reason.
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        for (std::size_t j = i + 1; j < said.size(); ++j) {
+            EXPECT_FALSE(said[i] == said[j]) << cases[i].name << " and " << cases[j].name;
+        }
+    }
+}

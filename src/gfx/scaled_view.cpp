@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace gfx {
@@ -89,8 +90,15 @@ template <typename Pixel> void store(Pixel* to, const Register<Pixel>& pixels) {
 // The `Part`th of the K registers that `pixels` widened K times fill.
 template <int K, int Part, typename Pixel, std::size_t... Lane>
 Register<Pixel> widened(const Register<Pixel>& pixels, std::index_sequence<Lane...>) {
+    // clang and GCC from 12 on have the first; GCC 11 only the second.
+#if __has_builtin(__builtin_shufflevector)
     return __builtin_shufflevector(pixels, pixels,
                                    static_cast<int>((Part * sizeof...(Lane) + Lane) / K)...);
+#else
+    using Lane_numbers [[gnu::vector_size(16)]] = std::make_signed_t<Pixel>;
+    return __builtin_shuffle(pixels, Lane_numbers{static_cast<std::make_signed_t<Pixel>>(
+                                         (Part * sizeof...(Lane) + Lane) / K)...});
+#endif
 }
 
 template <typename Pixel, int K, std::size_t... Part>

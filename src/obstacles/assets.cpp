@@ -70,13 +70,20 @@ constexpr std::array<const char*, 11> mark_off = {
     "....####..#...#..", ".....###.#.....#.", "......##.........",
 };
 
+// A ghost in a sheet, with two eyes.
+constexpr std::array<const char*, 11> mark_ghost = {
+    "......#####......", "....#########....", "...###########...", "...##..###..##...",
+    "...##..###..##...", "...###########...", "...###########...", "...###########...",
+    "...###########...", "...##.##.##.##...", "...#...#.#...#...",
+};
+
 gfx::Sprite draw_mark(const std::array<const char*, 11>& rows, const SDL_PixelFormat& format) {
     constexpr int dot = 2;
     const int w = static_cast<int>(std::string_view(rows[0]).size());
     gfx::Surface_ptr surface(SDL_CreateRGBSurfaceWithFormat(
         0, w * dot, static_cast<int>(rows.size()) * dot, format.BitsPerPixel, format.format));
     if (!surface) {
-        throw gfx::Load_error(std::string("cannot make the sound mark: ") + SDL_GetError());
+        throw gfx::Load_error(std::string("cannot make a mark: ") + SDL_GetError());
     }
     SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const Uint32 ink = SDL_MapRGB(surface->format, 24, 22, 30);
@@ -138,6 +145,9 @@ Assets load_assets(const SDL_PixelFormat& format, Drawing drawing,
     assets.font = gfx::Font(load.in_directory(font_path), font_size);
     assets.small_font = assets.font.sized(small_font_size);
     assets.no_sound = gfx::Sprite(gfx::render_text(assets.small_font, "no sound"));
+    assets.ghost_mark = draw_mark(mark_ghost, format);
+    assets.ghost_on = gfx::Sprite(gfx::render_text(assets.small_font, "ghost on"));
+    assets.ghost_off = gfx::Sprite(gfx::render_text(assets.small_font, "ghost off"));
     return assets;
 }
 

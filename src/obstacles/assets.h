@@ -45,6 +45,10 @@ struct Assets {
     gfx::Sprite sound_off;
     // Beside the mark where there is no sound device.
     gfx::Sprite no_sound;
+    // The mark that shows the ghost was shown or hidden, and the words beside it.
+    gfx::Sprite ghost_mark;
+    gfx::Sprite ghost_on;
+    gfx::Sprite ghost_off;
 };
 
 enum class Drawing {

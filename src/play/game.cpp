@@ -3,7 +3,7 @@
 #include "obstacles/laser.h"
 #include "obstacles/rocket.h"
 #include "play/ghost.h"
-#include "play/sound_mark.h"
+#include "play/marks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -107,7 +107,7 @@ void Game::display(SDL_Surface* screen, int time) {
     if (script_) {
         replay_mark_.draw(canvas, assets_.small_font, "replay", 12, 12);
     }
-    draw_sound_mark(canvas, platform_, assets_, constants);
+    draw_marks(canvas, platform_, assets_, constants, said_);
     damage_.finish();
     platform_.present(damage_);
 }
@@ -137,7 +137,7 @@ void Game::display_paused(SDL_Surface* screen, const std::string& go_on) {
     paused_.draw(canvas, assets_.font, "Paused", centred(assets_.font, "Paused"), card.y + 20);
     go_on_.draw(canvas, assets_.small_font, go_on, centred(assets_.small_font, go_on),
                 card.y + 118);
-    draw_sound_mark(canvas, platform_, assets_, constants);
+    draw_marks(canvas, platform_, assets_, constants, said_);
     damage_.finish();
     platform_.present(damage_);
 }
@@ -147,7 +147,7 @@ void Game::draw_world(const gfx::Canvas& canvas, int time, bool paused) {
     for (const obstacles::Obstacle* obstacle : mode->obstacles) {
         obstacle->display(canvas, constants);
     }
-    if (const auto figure = ghost_ ? ghost_->figure() : std::nullopt) {
+    if (const auto figure = ghost_ && ghost_shown_ ? ghost_->figure() : std::nullopt) {
         gfx::draw(canvas, assets_.ghost[static_cast<std::size_t>(figure->pose)],
                   constants.character_x, figure->y);
     }

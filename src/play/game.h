@@ -48,6 +48,8 @@ public:
     void follow(const store::Run& run) { script_ = &run; }
     // Plays `ghost` along, drawn faint behind the character; none to draw none.
     void play_along(Ghost* ghost) { ghost_ = ghost; }
+    // Shows or hides the ghost played along; hidden, it still follows its run.
+    void show_ghost(bool shown) { ghost_shown_ = shown; }
 
     bool change_window = false;
     // The frames played so far, their steps and keys.
@@ -98,11 +100,13 @@ private:
     // The run's next checkpoint to meet.
     std::size_t next_kept_ = 0;
     Ghost* ghost_ = nullptr;
+    bool ghost_shown_ = true;
     // The play time the frames have moved the world by.
     std::uint64_t played_ms_ = 0;
     gfx::Text_line replay_mark_;
     gfx::Text_line paused_;
     gfx::Text_line go_on_;
+    gfx::Text_line said_;
     gfx::Surface_ptr card_;
 };
 

@@ -6,12 +6,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace play {
 
 // What a frame changed that the player hears: the screens tell the platform, which sounds it.
 enum class Cue { start, point, warning, launch, charge, firing, hit, game_over, new_best };
 inline constexpr int cue_count = 9;
+
+// What the mark in the top-right corner says was just switched: the sound (on, off, or no device),
+// or the ghost.
+enum class Mark { sound, ghost_on, ghost_off };
 
 // How many times the keys that do something of their own beside the held keys were pressed.
 struct Press_counts {
@@ -90,13 +95,30 @@ public:
             show_sound_mark();
         }
     }
-    // Puts the mark up for a second, or for three where there is no sound device: the player is
-    // to notice that, not to look for it.
-    void show_sound_mark() {
+    // Puts the sound's mark up for a second, or for three where there is no sound device: the
+    // player is to notice that, not to look for it.
+    void show_sound_mark() { show_mark(Mark::sound); }
+    // Puts `mark` up in the top-right corner in place of any other.
+    void show_mark(Mark mark) {
+        mark_ = mark;
         mark_from_ = ticks();
-        mark_ms_ = sound_works() ? 1000 : 3000;
+        mark_ms_ = mark == Mark::sound && !sound_works() ? 3000 : 1000;
     }
-    bool sound_mark_shown() { return mark_from_ && ticks() - *mark_from_ < mark_ms_; }
+    // The mark up now, if any.
+    std::optional<Mark> mark_shown() {
+        if (mark_from_ && ticks() - *mark_from_ < mark_ms_) {
+            return mark_;
+        }
+        return std::nullopt;
+    }
+    // Puts `line` up low on the screen for a few seconds, on whichever screen draws next: what
+    // the player asked for and cannot have, and why. An empty line takes it down.
+    void say(std::string line) {
+        said_ = std::move(line);
+        said_from_ = ticks();
+    }
+    // The line up now; empty when none.
+    std::string said() { return ticks() - said_from_ < 4000 ? said_ : std::string(); }
 
 protected:
     virtual void sound(Cue cue) = 0;
@@ -104,8 +126,11 @@ protected:
 
 private:
     bool sound_on_ = true;
+    Mark mark_ = Mark::sound;
     std::optional<std::uint64_t> mark_from_;
     std::uint64_t mark_ms_ = 0;
+    std::string said_;
+    std::uint64_t said_from_ = 0;
 };
 
 // Holds the title and game-over screens to a frame rate, measured from its own previous call,

@@ -4,17 +4,19 @@
 
 namespace screens {
 
-Main_menu::Main_menu(play::Platform& platform, const obstacles::Assets& assets)
-    : Still_screen(platform, assets) {}
+Main_menu::Main_menu(play::Platform& platform, const obstacles::Assets& assets, bool new_press)
+    : Still_screen(platform, assets), armed_(!new_press) {}
 
 void Main_menu::update(SDL_Surface* screen, play::Frame_clock& clock, const Constants& constants) {
     draw(screen, constants);
     show(clock);
     // Sampled after drawing, so the screen always shows at least one frame.
-    if (platform_.check_input().space) {
+    const bool space = platform_.check_input().space;
+    if (space && armed_) {
         change_window = true;
         platform_.cue(play::Cue::start);
     }
+    armed_ = armed_ || !space;
 }
 
 void Main_menu::draw_lines(const gfx::Canvas& canvas, const Constants& constants) {

@@ -1,6 +1,6 @@
 #include "screens/still_screen.h"
 
-#include "play/sound_mark.h"
+#include "play/marks.h"
 
 namespace screens {
 
@@ -17,7 +17,7 @@ void Still_screen::draw(SDL_Surface* screen, const Constants& constants) {
     const gfx::Canvas canvas = damage_.begin(screen, platform_.surface_holds(damage_));
     background_.draw(canvas, obstacles::tiling(constants));
     draw_lines(canvas, constants);
-    play::draw_sound_mark(canvas, platform_, assets_, constants);
+    play::draw_marks(canvas, platform_, assets_, constants, said_);
     damage_.finish();
 }
 
