@@ -68,27 +68,29 @@ elif ! unshare --user --map-root-user true 2>/dev/null; then
     skip_root=yes
 fi
 
-# --- the desktop build's title frame, to compare with.
+# --- the desktop build's title frame, to compare with, and a game of its own, whose run the
+# tarball's game plays again below.
 start_xvfb
 export XDG_DATA_HOME=$work/desktop-data
-mkdir -p "$work/desktop"
+best_file=$XDG_DATA_HOME/updraft/best_score.txt
+mkdir -p "$work/desktop" "$(dirname "$best_file")"
+printf -- '-1' >"$best_file"
 game=$desktop_build/bin/updraft start_game "$work/desktop"
 wait_for 10 "the desktop build's title screen" title_shown
-mv "$work/title.png" "$work/desktop-title.png"
+cp "$work/title.png" "$work/desktop-title.png"
+start_a_game
+game_ends_by_itself
+desktop_best=$best
 close_game
 
 # in_root [--hide FILE]... -- COMMAND...: inside the root, $work seen as /tmp/work. Under qemu,
 # the game's paths are this machine's, each looked for in the root first.
 in_root=(bash "$here/in_root.sh" "$root" "$work")
-if [ -z "$foreign" ]; then
-    inside=/tmp/work/$name/updraft
-    home=/tmp/work/home
-else
-    inside=$folder/updraft
-    home=$work/home
-fi
+seen_work=/tmp/work
+[ -z "$foreign" ] || seen_work=$work
+inside=$seen_work/$name/updraft
 # A clean environment: what the game keeps follows the XDG rule from HOME alone.
-player=(env -i DISPLAY="$DISPLAY" HOME="$home" SDL_AUDIODRIVER=dummy)
+player=(env -i DISPLAY="$DISPLAY" HOME="$seen_work/home" SDL_AUDIODRIVER=dummy)
 # The command that runs the player's game, given --hide FILE... for the root.
 player_command() {
     if [ -z "$foreign" ]; then
@@ -161,6 +163,17 @@ if [ -z "${skip_root:-}" ]; then
     [ "$status" -eq 0 ] && [ "$said" = "replay: score $best" ] ||
         fail "the desktop build played the run of the game's $best another way: status $status, $said"
     echo "linux: its run played again by the desktop build: $said"
+
+    # --- and the desktop build's run is the same game on the tarball's.
+    player+=(SDL_VIDEODRIVER=dummy)
+    player_command
+    status=0
+    said=$(cd "$work" && "${run_player[@]}" "$inside" --replay \
+        "$seen_work/desktop-data/updraft/best_run.txt" 2>&1) || status=$?
+    unset 'player[-1]'
+    [ "$status" -eq 0 ] && [ "$said" = "replay: score $desktop_best" ] ||
+        fail "the tarball's game played the desktop build's run of $desktop_best another way: status $status, $said"
+    echo "linux: the desktop build's run played again by the tarball's game: $said"
 fi
 
 if [ -z "${skip_root:-}" ] && [ -z "$foreign" ]; then
