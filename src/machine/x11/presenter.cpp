@@ -170,11 +170,12 @@ bool xlib_sees_segments(Display* display) {
     if (!image) {
         return false;
     }
-    const Pixmap bitmap = xlib->XCreatePixmap(display, DefaultRootWindow(display), 64, 1, 1);
-    const GC gc = xlib->XCreateGC(display, bitmap, 0, nullptr);
+    // What SDL asked before is answered first, to its own handler.
     xlib->XSync(display, False);
     xlib_errors = 0;
     const auto handler = xlib->XSetErrorHandler(count_error);
+    const Pixmap bitmap = xlib->XCreatePixmap(display, DefaultRootWindow(display), 64, 1, 1);
+    const GC gc = xlib->XCreateGC(display, bitmap, 0, nullptr);
     xext->XShmAttach(display, &shared);
     xext->XShmPutImage(display, bitmap, gc, image, 0, 0, 0, 0, 64, 1, False);
     XImage* back = xlib->XGetImage(display, bitmap, 0, 0, 64, 1, AllPlanes, ZPixmap);
