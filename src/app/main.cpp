@@ -65,18 +65,23 @@ int run_program(int argc, char** argv) {
         os::tell_player(os::Said::error, "updraft: " + why + "\n");
         return status;
     };
+    // What the command line asked for cannot be done, or did not go as asked.
+    const auto refuse = [](int status, const std::string& why) {
+        os::tell_player(os::Said::command_line_error, "updraft: " + why + "\n");
+        return status;
+    };
     // The arguments understood are --help or --version alone, or --replay or --ghost and a file.
     const std::string_view first = argc > 1 ? argv[1] : "";
     const bool replay = first == "--replay";
     const bool with_ghost = first == "--ghost";
     if ((replay || with_ghost) && argc != 3) {
-        return stop(2, std::string(first) + " takes one file (try 'updraft --help')");
+        return refuse(2, std::string(first) + " takes one file (try 'updraft --help')");
     }
     for (int i = 1; i < argc && !replay && !with_ghost; ++i) {
         const std::string_view argument = argv[i];
         if (i > 1 || (argument != "--help" && argument != "--version")) {
-            return stop(2,
-                        "unknown argument '" + std::string(argument) + "' (try 'updraft --help')");
+            return refuse(2, "unknown argument '" + std::string(argument) +
+                                 "' (try 'updraft --help')");
         }
     }
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
@@ -93,10 +98,10 @@ int run_program(int argc, char** argv) {
         std::string why;
         run = store::read_run(run_file, why);
         if (!run) {
-            return stop(2, run_file + ": " + (why.empty() ? "no such file" : why));
+            return refuse(2, run_file + ": " + (why.empty() ? "no such file" : why));
         }
         if (const std::string cannot = app::unplayable(*run); !cannot.empty()) {
-            return stop(2, run_file + ": " + cannot);
+            return refuse(2, run_file + ": " + cannot);
         }
     }
     // Before SDL opens anything.
@@ -137,7 +142,7 @@ int run_program(int argc, char** argv) {
             }
             os::tell_player(os::Said::asked_for, "replay: score " + score + "\n");
             if (played.end == app::Replayed::departed) {
-                return stop(1, run_file + ": the replay goes another way " + played.departure);
+                return refuse(1, run_file + ": the replay goes another way " + played.departure);
             }
             return 0;
         }

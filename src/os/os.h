@@ -33,11 +33,16 @@ void sleep_for(double seconds);
 // Gives whatever else waits for the processor (in a browser, the page) its turn, briefly.
 void yield();
 
-// What the game says to the player itself: the usage and version asked for, or the one line
-// saying why it stops. Where a program started from the desktop has no stream that anyone
+// What the game says to the player itself: the usage, the version or a replay's score asked for
+// (on stdout), what is wrong with what the command line asked for, or the one line saying why the
+// game stops (both on stderr). Where a program started from the desktop has no stream that anyone
 // reads (Windows), the parent's console takes the text when there is one, and a box of the
-// system's shows it when there is none; an error is shown in a box there in any case.
-enum class Said { asked_for, error };
+// system's shows it when there is none; an error of either kind is shown in a box there in any
+// case. On Linux the game stopping is also shown in a box when stderr is not a terminal, a display
+// is named and SDL_VIDEODRIVER leaves it one (unset, or naming x11 or wayland): started from a
+// menu, stderr goes to a log or nowhere. What the command line got wrong never comes in a box
+// there: the player typed it, and reads the answer where they typed it.
+enum class Said { asked_for, command_line_error, error };
 void tell_player(Said said, std::string_view text);
 
 // Why no window can be shown at all, in words, when the system tells before anything is tried

@@ -152,6 +152,22 @@ wait_for_window() {
     wait_for 10 "a window named Updraft" window_shown
 }
 
+# The game's box of an error, wherever a window manager puts it: a shown dialog titled Updraft.
+# Sets box to its window. (xdotool finds no window by a title of type UTF8_STRING, as SDL's box
+# has.)
+box_shown() {
+    local id
+    box=
+    for id in $(xwininfo -root -tree | awk '$2 == "\"Updraft\":" { print $1 }'); do
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' &&
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            box=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
 # The window is WxH, as the X server has it.
 size_is() { [ "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
 # F11, Alt+Return or another key, given to the window.

@@ -30,6 +30,17 @@ std::unique_ptr<Xlib_calls> Xlib_calls::load(std::string& why) {
     return calls;
 }
 
+std::unique_ptr<Xext_calls> Xext_calls::load(std::string& why) {
+    auto calls = std::make_unique<Xext_calls>();
+    const char* file = "libXext.so.6";
+    calls->library_ = os::Library::load(file, why);
+    const os::Library* from = calls->library_.get();
+    if (!from || !(true UPDRAFT_XEXT_CALLS(UPDRAFT_FIND))) {
+        return nullptr;
+    }
+    return calls;
+}
+
 std::unique_ptr<Xcb_calls> Xcb_calls::load(std::string& why) {
     auto calls = std::make_unique<Xcb_calls>();
     const char* file = "libxcb.so.1";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -14,7 +15,26 @@
 // none of them starts on a system that lacks them, and SDL presents there instead.
 namespace machine {
 
-#define UPDRAFT_XLIB_CALLS(X) X(XDisplayString) X(XFree) X(XGetWindowProperty) X(XInternAtom)
+#define UPDRAFT_XLIB_CALLS(X)                                                                      \
+    X(XCreateGC)                                                                                   \
+    X(XCreatePixmap)                                                                               \
+    X(XDisplayString)                                                                              \
+    X(XFree)                                                                                       \
+    X(XFreeGC)                                                                                     \
+    X(XFreePixmap)                                                                                 \
+    X(XGetImage)                                                                                   \
+    X(XGetWindowProperty)                                                                          \
+    X(XInternAtom)                                                                                 \
+    X(XSetErrorHandler)                                                                            \
+    X(XSync)
+
+// libXext's shared-memory calls, which SDL's presenting uses.
+#define UPDRAFT_XEXT_CALLS(X)                                                                      \
+    X(XShmAttach)                                                                                  \
+    X(XShmCreateImage)                                                                             \
+    X(XShmDetach)                                                                                  \
+    X(XShmPutImage)                                                                                \
+    X(XShmQueryExtension)
 
 #define UPDRAFT_XCB_CALLS(X)                                                                       \
     X(xcb_change_window_attributes)                                                                \
@@ -69,6 +89,15 @@ struct Xlib_calls {
     // Null when libX11 or one of its calls is missing, `why` then saying which.
     static std::unique_ptr<Xlib_calls> load(std::string& why);
     UPDRAFT_XLIB_CALLS(UPDRAFT_X11_CALL)
+
+private:
+    std::unique_ptr<os::Library> library_;
+};
+
+// libXext's, to ask on SDL's connection what SDL's presenting would show the server.
+struct Xext_calls {
+    static std::unique_ptr<Xext_calls> load(std::string& why);
+    UPDRAFT_XEXT_CALLS(UPDRAFT_X11_CALL)
 
 private:
     std::unique_ptr<os::Library> library_;

@@ -5,6 +5,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -96,6 +97,102 @@ bool local(const Xcb_calls& xcb, xcb_connection_t* c) {
            address.ss_family == AF_UNIX;
 }
 
+// Eight bytes of this program's shared memory holding a random pattern, a bitmap of 64 × 1 that
+// the server is asked to copy from the segment's number; none when no segment can be made. The
+// segment goes once the last process detaches it.
+class Test_segment {
+public:
+    static constexpr std::size_t bytes = 8;
+    Test_segment() {
+        id_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id_ < 0) {
+            return;
+        }
+        void* address = shmat(id_, nullptr, 0);
+        shmctl(id_, IPC_RMID, nullptr);
+        if (address == reinterpret_cast<void*>(-1)) {
+            return;
+        }
+        address_ = static_cast<char*>(address);
+        std::random_device random;
+        pattern_ = {random(), random()};
+        std::memcpy(address_, pattern_.data(), bytes);
+    }
+    ~Test_segment() {
+        if (address_) {
+            shmdt(address_);
+        }
+    }
+    Test_segment(const Test_segment&) = delete;
+    Test_segment& operator=(const Test_segment&) = delete;
+
+    bool made() const { return address_ != nullptr; }
+    int id() const { return id_; }
+    char* address() const { return address_; }
+    // Whether `size` bytes at `data` begin with the pattern.
+    bool found_in(const void* data, std::size_t size) const {
+        return data && size >= bytes && std::memcmp(data, pattern_.data(), bytes) == 0;
+    }
+
+private:
+    int id_ = -1;
+    char* address_ = nullptr;
+    std::array<std::uint32_t, 2> pattern_{};
+};
+
+// The errors of the requests below, which Xlib's own handler would end the game at.
+int xlib_errors = 0;
+int count_error(Display*, XErrorEvent*) {
+    ++xlib_errors;
+    return 0;
+}
+
+// Whether the server finds this program's memory under a segment's number when asked as SDL's
+// presenting asks it, on SDL's own connection through libXext; where it does not share memory
+// with the server at all (no libXext, no MIT-SHM), SDL shows it none either.
+bool xlib_sees_segments(Display* display) {
+    std::string why;
+    const std::unique_ptr<Xlib_calls> xlib = Xlib_calls::load(why);
+    const std::unique_ptr<Xext_calls> xext = xlib ? Xext_calls::load(why) : nullptr;
+    if (!xext || !xext->XShmQueryExtension(display)) {
+        return true;
+    }
+    const Test_segment segment;
+    if (!segment.made()) {
+        return false;
+    }
+    XShmSegmentInfo shared{};
+    shared.shmid = segment.id();
+    shared.shmaddr = segment.address();
+    shared.readOnly = True;
+    XImage* image =
+        xext->XShmCreateImage(display, nullptr, 1, ZPixmap, segment.address(), &shared, 64, 1);
+    if (!image) {
+        return false;
+    }
+    // What SDL asked before is answered first, to its own handler.
+    xlib->XSync(display, False);
+    xlib_errors = 0;
+    const auto handler = xlib->XSetErrorHandler(count_error);
+    const Pixmap bitmap = xlib->XCreatePixmap(display, DefaultRootWindow(display), 64, 1, 1);
+    const GC gc = xlib->XCreateGC(display, bitmap, 0, nullptr);
+    xext->XShmAttach(display, &shared);
+    xext->XShmPutImage(display, bitmap, gc, image, 0, 0, 0, 0, 64, 1, False);
+    XImage* back = xlib->XGetImage(display, bitmap, 0, 0, 64, 1, AllPlanes, ZPixmap);
+    xext->XShmDetach(display, &shared);
+    xlib->XFreeGC(display, gc);
+    xlib->XFreePixmap(display, bitmap);
+    xlib->XSync(display, False);
+    xlib->XSetErrorHandler(handler);
+    const bool seen = back && xlib_errors == 0 &&
+                      segment.found_in(back->data, static_cast<std::size_t>(back->bytes_per_line));
+    if (back) {
+        XDestroyImage(back);
+    }
+    XDestroyImage(image);
+    return seen;
+}
+
 // What SDL knows of an X11 window; none for any other.
 std::optional<SDL_SysWMinfo> x11_window(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -168,6 +265,8 @@ std::unique_ptr<X11_presenter> X11_presenter::open(SDL_Window* window, int width
     presenter->height_ = height;
     X11_pixels pixels;
     if (const char* why = presenter->connect(*info, pixels)) {
+        // SDL's presenting shares memory through libXext, whose calls may be there all the same.
+        presenter->sdl_can_take_over_ = xlib_sees_segments(info->info.x11.display);
         return leave_it_to_sdl(why);
     }
     xcb_connection_t* c = presenter->x_->c;
@@ -343,25 +442,15 @@ void X11_presenter::share_memory(std::size_t size) {
 bool X11_presenter::sees_segments() {
     const Xcb_calls& xcb = *x_->xcb;
     xcb_connection_t* c = x_->c;
-    // A bitmap of 64 × 1 written into a segment of ours and read back from the server's copy.
-    constexpr std::size_t bytes = 8;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) {
+    const Test_segment written;
+    if (!written.made()) {
         return false;
     }
-    void* address = shmat(id, nullptr, 0);
-    shmctl(id, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1)) {
-        return false;
-    }
-    std::random_device random;
-    std::array<std::uint32_t, 2> pattern{random(), random()};
-    std::memcpy(address, pattern.data(), bytes);
     const xcb_shm_seg_t segment = xcb.xcb_generate_id(c);
     const xcb_pixmap_t bitmap = xcb.xcb_generate_id(c);
     const xcb_gcontext_t gc = xcb.xcb_generate_id(c);
     const xcb_void_cookie_t attach =
-        xcb.xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1);
+        xcb.xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(written.id()), 1);
     xcb.xcb_create_pixmap(c, 1, bitmap, x_->window, 64, 1);
     xcb.xcb_create_gc(c, gc, bitmap, 0, nullptr);
     const xcb_void_cookie_t put = xcb.xcb_shm_put_image_checked(
@@ -369,8 +458,9 @@ bool X11_presenter::sees_segments() {
     auto* image = static_cast<xcb_get_image_reply_t*>(reply_to(
         xcb.xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, bitmap, 0, 0, 64, 1, ~0U).sequence));
     // Answered already, as a later request has been.
-    bool seen = image && xcb.xcb_get_image_data_length(image) >= static_cast<int>(bytes) &&
-                std::memcmp(xcb.xcb_get_image_data(image), pattern.data(), bytes) == 0;
+    bool seen = image && written.found_in(xcb.xcb_get_image_data(image),
+                                          static_cast<std::size_t>(
+                                              std::max(0, xcb.xcb_get_image_data_length(image))));
     std::free(image);
     for (const xcb_void_cookie_t request : {attach, put}) {
         xcb_generic_error_t* error = image ? xcb.xcb_request_check(c, request) : nullptr;
@@ -380,7 +470,6 @@ bool X11_presenter::sees_segments() {
     xcb.xcb_discard_reply(c, xcb.xcb_shm_detach_checked(c, segment).sequence);
     xcb.xcb_free_gc(c, gc);
     xcb.xcb_free_pixmap(c, bitmap);
-    shmdt(address);
     return seen;
 }
 

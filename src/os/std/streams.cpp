@@ -2,12 +2,11 @@
 
 #include <iostream>
 
-// Where a game started from a terminal, or from a desktop that keeps what programs print, is
-// heard: its standard streams (in a browser, the console).
+// Where a game in a browser is heard: its standard streams, which go to the console.
 namespace os {
 
 void tell_player(Said said, std::string_view text) {
-    (said == Said::error ? std::cerr : std::cout) << text << std::flush;
+    (said == Said::asked_for ? std::cout : std::cerr) << text << std::flush;
 }
 
 } // namespace os

@@ -84,7 +84,7 @@ void tell_player(Said said, std::string_view text) {
     // Started from a console, a GUI program is given none of its handles: it may join its
     // parent's console, where the prompt has already come back, which is still where the player
     // looks.
-    HANDLE stream = GetStdHandle(said == Said::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE stream = GetStdHandle(said == Said::asked_for ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     HANDLE console = INVALID_HANDLE_VALUE;
     if (!is_open(stream) &&
         (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED)) {
@@ -97,13 +97,13 @@ void tell_player(Said said, std::string_view text) {
         CloseHandle(console);
     // Started from the desktop, nothing of that is seen; a player who does not look at a console
     // must still learn why the game did not start.
-    if (!written || said == Said::error) {
+    if (!written || said != Said::asked_for) {
         std::string_view line = text;
         while (!line.empty() && line.back() == '\n')
             line.remove_suffix(1);
         MessageBoxW(nullptr, utf16(line).c_str(), L"Updraft",
                     MB_OK | MB_SETFOREGROUND |
-                        (said == Said::error ? MB_ICONERROR : MB_ICONINFORMATION));
+                        (said == Said::asked_for ? MB_ICONINFORMATION : MB_ICONERROR));
     }
 }
 
