@@ -91,9 +91,22 @@ std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines,
     return harness::snapshot(screen);
 }
 
-enum class Best_kept { yes, no, without_its_run };
+// "new best!" beside the best line, its middle on the line's.
+Line new_best_mark(int best) {
+    const auto& assets = harness::assets();
+    return {"new best!",
+            125.0 + gfx::text_width(assets.font, "Best score: " + std::to_string(best)) + 24,
+            360.0 + (gfx::line_height(assets.font) - gfx::line_height(assets.small_font)) / 2};
+}
+
+// What became of the best the game-over screen shows: `yes` kept by another game or earlier,
+// `new_best` this game's, saved.
+enum class Best_kept { yes, new_best, no, without_its_run };
 std::vector<std::uint8_t> game_over_picture(int score, int best, Best_kept kept = Best_kept::yes) {
     std::vector<Line> small;
+    if (kept == Best_kept::new_best || kept == Best_kept::without_its_run) {
+        small.push_back(new_best_mark(best));
+    }
     if (kept == Best_kept::no) {
         small.push_back({"best not saved", 125.0, 448.0});
     } else if (kept == Best_kept::without_its_run) {
@@ -108,7 +121,8 @@ std::vector<std::uint8_t> game_over_picture(int score, int best, Best_kept kept 
 
 TEST(Title_screen, shows_the_two_line_prompt_at_the_left_edge) {
     const auto expected = expected_picture(
-        {{"Touch space to", 1000 / 255.0, 150.0}, {"continue", 1000 / 255.0, 300.0}});
+        {{"Touch space to", 1000 / 255.0, 150.0}, {"continue", 1000 / 255.0, 300.0}},
+        {{"SPACE: play, G: ghost, M: sound, F11: fullscreen", 12, 450}});
     harness::Scripted_platform platform;
     play::Frame_clock clock(platform);
     screens::Main_menu menu(platform, harness::assets());
@@ -169,7 +183,7 @@ TEST(Game_over_screen, z_held_from_the_start_still_records_the_new_best) {
     play::Frame_clock clock(platform);
     obstacles::Counter counter;
     counter.value = 8;
-    const auto expected = game_over_picture(8, 8);
+    const auto expected = game_over_picture(8, 8, Best_kept::new_best);
     screens::GameOver game_over(platform, harness::assets(), counter);
     game_over.update(harness::screen(), clock, Constants{});
     EXPECT_TRUE(game_over.change_window);
@@ -216,7 +230,9 @@ TEST(Game_over_screen, shows_and_records_the_best_score_for_what_the_file_held) 
         }
         const auto before = identity("best_score.txt");
         const int shown = std::max(c.score, c.read);
-        const auto expected = game_over_picture(c.score, shown);
+        const bool saved = c.after && !c.untouched && c.score > c.read;
+        const auto expected =
+            game_over_picture(c.score, shown, saved ? Best_kept::new_best : Best_kept::yes);
 
         Captured_cerr err;
         harness::Scripted_platform platform;
@@ -293,7 +309,8 @@ TEST(Game_over_screen, a_best_whose_run_cannot_be_saved_says_so) {
 }
 
 // The save decides what is shown and heard: the tune for a best that was saved or only could not
-// be, none for one that another game beat meanwhile, whose best is shown instead.
+// be, none for one that another game beat meanwhile, whose best is shown instead; "new best!"
+// only for a best that was saved.
 TEST(Game_over_screen, shows_and_cues_what_the_save_decided) {
     const struct {
         const char* name;
@@ -302,10 +319,10 @@ TEST(Game_over_screen, shows_and_cues_what_the_save_decided) {
         Best_kept kept;
         bool tune;
     } cases[] = {
-        {"nothing saved meanwhile", nullptr, 8, Best_kept::yes, true},
+        {"nothing saved meanwhile", nullptr, 8, Best_kept::new_best, true},
         {"a higher best saved meanwhile", "20", 20, Best_kept::yes, false},
         {"the same best saved meanwhile", "8", 8, Best_kept::yes, false},
-        {"a lower best saved meanwhile", "5", 8, Best_kept::yes, true},
+        {"a lower best saved meanwhile", "5", 8, Best_kept::new_best, true},
         {"a directory put in its place", "", 8, Best_kept::no, true},
     };
     for (const auto& c : cases) {
