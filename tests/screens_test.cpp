@@ -131,6 +131,97 @@ TEST(Title_screen, shows_the_two_line_prompt_at_the_left_edge) {
     EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
 }
 
+// A line's box: where it is drawn, as wide as its text and as high as its font's lines.
+SDL_Rect box_of(const gfx::Font& font, const std::string& text, double x, double y) {
+    return {static_cast<int>(x), static_cast<int>(y), gfx::text_width(font, text) + 1,
+            gfx::line_height(font)};
+}
+
+// Under its prompt, the title shows the best score, if any, and the keys of what the player plays
+// with, R's only with a run to show, each where it is said to be; with the longest thing the
+// screen loop says low on the screen and the widest mark up, no two of them touch, and each
+// keeps clear of the picture's edges.
+TEST(Title_screen, shows_the_best_score_and_the_keys_clear_of_its_prompt_and_the_marks) {
+    const struct {
+        const char* name;
+        play::Controls controls;
+        screens::Title_news news;
+        const char* keys;
+    } cases[] = {
+        {"no best yet", {}, {}, "SPACE: play, G: ghost, M: sound, F11: fullscreen"},
+        {"a best without a run to show", {}, {57, false},
+         "SPACE: play, G: ghost, M: sound, F11: fullscreen"},
+        {"the keyboard", {}, {57, true},
+         "SPACE: play, R: best run, G: ghost, M: sound, F11: fullscreen"},
+        {"a pad", {play::Controls::pad, false}, {1234567, true},
+         "A: play, Back: best run, G: ghost, M: sound, F11: fullscreen"},
+        {"the web page", {play::Controls::keyboard, true}, {57, true},
+         "SPACE: play, R: best run, G: ghost, M: sound, the Fullscreen button"},
+        {"a pad on the web page", {play::Controls::pad, true}, {57, true},
+         "A: play, Back: best run, G: ghost, M: sound, the Fullscreen button"},
+        {"touch", {play::Controls::touch, true}, {57, true},
+         "Tap SPACE to play, Best run to watch it, Ghost for the ghost"},
+    };
+    const auto& assets = harness::assets();
+    const std::string said = "your best run was kept by an earlier version";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Line> small = {{c.keys, 12, 450}, {said, 12, 556}};
+        if (c.news.best > 0) {
+            small.push_back({"Best score: " + std::to_string(c.news.best), 12, 404});
+        }
+        const std::vector<Line> prompt = {{"Touch space to", 1000 / 255.0, 150.0},
+                                          {"continue", 1000 / 255.0, 300.0}};
+        const auto expected = expected_picture(prompt, small);
+        harness::Scripted_platform platform;
+        platform.controls_in_use = c.controls;
+        platform.say(said);
+        play::Frame_clock clock(platform);
+        screens::Main_menu menu(platform, assets, false, c.news);
+        menu.update(harness::screen(), clock, Constants{});
+        EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+
+        // The mark, found by what it changes.
+        const auto without_mark = harness::snapshot(harness::screen());
+        platform.show_mark(play::Mark::ghost_off);
+        menu.update(harness::screen(), clock, Constants{});
+        SDL_Rect mark{1000, 600, 0, 0};
+        int right = 0;
+        int bottom = 0;
+        const auto with_mark = harness::snapshot(harness::screen());
+        const int bytes = harness::screen()->format->BytesPerPixel;
+        for (std::size_t i = 0; i < with_mark.size(); ++i) {
+            if (with_mark[i] != without_mark[i]) {
+                const int pixel = static_cast<int>(i) / bytes;
+                mark.x = std::min(mark.x, pixel % 1000);
+                mark.y = std::min(mark.y, pixel / 1000);
+                right = std::max(right, pixel % 1000 + 1);
+                bottom = std::max(bottom, pixel / 1000 + 1);
+            }
+        }
+        mark.w = right - mark.x;
+        mark.h = bottom - mark.y;
+        ASSERT_GT(mark.w, 0) << "no mark drawn";
+
+        std::vector<std::pair<std::string, SDL_Rect>> boxes = {{"the mark", mark}};
+        for (const Line& line : prompt) {
+            boxes.push_back({line.text, box_of(assets.font, line.text, line.x, line.y)});
+        }
+        for (const Line& line : small) {
+            boxes.push_back({line.text, box_of(assets.small_font, line.text, line.x, line.y)});
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const SDL_Rect& a = boxes[i].second;
+            EXPECT_TRUE(a.x >= 3 && a.y >= 12 && a.x + a.w <= 1000 - 12 && a.y + a.h <= 600 - 12)
+                << boxes[i].first << " reaches the picture's edge";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(SDL_HasIntersection(&a, &boxes[j].second))
+                    << boxes[i].first << " touches " << boxes[j].first;
+            }
+        }
+    }
+}
+
 struct Key_case {
     const char* name;
     play::Held_keys held;

@@ -1,6 +1,7 @@
 // Draws a frame of the title or game-over screen headless, as the desktop game draws it, and
 // writes it as a binary PPM picture: what the web page's canvas is compared with. Run in the game
-// directory.
+// directory. The title with `page` names the page's Fullscreen button, as on the web page; a
+// game-over screen whose score is its best, above 0, shows the best as this game's, saved.
 #include "harness.h"
 #include "obstacles/constants.h"
 #include "obstacles/counter.h"
@@ -32,8 +33,10 @@ bool write_ppm(SDL_Surface* screen, const char* path) {
 
 int main(int argc, char** argv) {
     const std::string screen_name = argc > 1 ? argv[1] : "";
-    if (!(screen_name == "title" && argc == 3) && !(screen_name == "game-over" && argc == 5)) {
-        std::fprintf(stderr, "usage: updraft-desktop-frame title OUT.ppm\n"
+    const bool page = screen_name == "title" && argc == 4 && std::string(argv[2]) == "page";
+    if (!(screen_name == "title" && (argc == 3 || page)) &&
+        !(screen_name == "game-over" && argc == 5)) {
+        std::fprintf(stderr, "usage: updraft-desktop-frame title [page] OUT.ppm\n"
                              "       updraft-desktop-frame game-over SCORE BEST OUT.ppm\n");
         return 2;
     }
@@ -42,12 +45,20 @@ int main(int argc, char** argv) {
         harness::Scripted_platform platform;
         SDL_Surface* screen = harness::screen();
         obstacles::Counter counter;
+        const obstacles::Assets& assets = harness::assets();
         if (screen_name == "title") {
-            screens::Main_menu(platform, harness::assets()).display(screen, constants);
+            platform.controls_in_use.fullscreen_button = page;
+            screens::Main_menu(platform, assets).display(screen, constants);
+        } else if (counter.value = std::stoi(argv[2]);
+                   counter.value > 0 && std::stoi(argv[3]) == counter.value) {
+            // Saved in a scratch directory, as a new best is.
+            const harness::In_scratch_dir scratch;
+            screens::GameOver game_over(platform, assets, counter);
+            play::Frame_clock clock(platform);
+            game_over.update(screen, clock, constants);
         } else {
-            counter.value = std::stoi(argv[2]);
             // No file: the best score shown is the one given.
-            screens::GameOver game_over(platform, harness::assets(), counter, {});
+            screens::GameOver game_over(platform, assets, counter, {});
             game_over.best_score.value = std::stoi(argv[3]);
             game_over.display(screen, constants);
         }

@@ -9,8 +9,9 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-# Every character of every text the title and game-over screens draw, scores included.
-TEXT = "Touch space to continue Game Over Score: Best score: Z to restart -0123456789"
+# Every character the game may draw: its screens' lines, the scores, the marks' words and what it
+# says of the best run, all in printable ASCII.
+TEXT = "".join(chr(c) for c in range(0x20, 0x7F))
 FAMILY = "Updraft Web Sans"
 STYLE = "Bold"
 
