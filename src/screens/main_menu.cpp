@@ -27,8 +27,8 @@ void Main_menu::draw_lines(const gfx::Canvas& canvas, const Constants& constants
     const double x = constants.width_window / 255.0;
     lines_[0].draw(canvas, assets_.font, "Touch space to", x, constants.height_window * 1 / 4.0);
     lines_[1].draw(canvas, assets_.font, "continue", x, constants.height_window / 2.0);
-    // Between the prompt and the line the screen loop says low on the screen, left of nothing
-    // in the top-right corner.
+    // Between the prompt and the line the screen loop says low on the screen, far below the
+    // marks of the top-right corner.
     constexpr int left = 12;
     if (news_.best > 0) {
         best_.draw(canvas, assets_.small_font, "Best score: " + std::to_string(news_.best), left,
