@@ -552,14 +552,19 @@ TEST(Damage, the_lockstep_check_finds_a_drawing_behind_the_lists_back_and_a_lost
     }
 }
 
-// The title, where R finds no run to show and says so, G and M put their marks up in turn, and
-// all of it goes again: every frame drawn where it changed equals it drawn whole.
+// The title, where R finds no run to show and says so, G and M put their marks up in turn, the
+// keys are named for a pad and for touch by turns under the best score, and all of it goes
+// again: every frame drawn where it changed equals it drawn whole.
 TEST(Lockstep_still_screens, marks_and_what_is_said_come_and_go) {
     harness::In_scratch_dir cwd;
+    harness::write_file("best_score.txt", "57");
     harness::Scripted_platform platform;
     Present_checker checker(platform);
     obstacles::Random random(1);
     platform.on_drain = [&](int drain) {
+        const play::Controls::Kind kinds[] = {play::Controls::keyboard, play::Controls::pad,
+                                              play::Controls::touch};
+        platform.controls_in_use.kind = kinds[drain / 40 % 3];
         platform.presses.replay = drain == 3 || drain == 200;
         platform.presses.ghost = drain % 50 == 10;
         platform.presses.sound = drain % 70 == 20;

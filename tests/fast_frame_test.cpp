@@ -108,6 +108,8 @@ TEST(Fast_frame, TitleScreenMatchesTheLiteralDrawing) {
         literal_background(screen, constants);
         gfx::draw_text(screen, plain().font, "Touch space to", x, constants.height_window / 4.0);
         gfx::draw_text(screen, plain().font, "continue", x, constants.height_window / 2.0);
+        gfx::draw_text(screen, plain().small_font,
+                       "SPACE: play, G: ghost, M: sound, F11: fullscreen", 12, 450);
     });
     // The second frame reuses what the first one composed and rendered.
     for (int frame = 0; frame < 2; ++frame) {

@@ -62,6 +62,7 @@ public:
     void lose_picture() { held_ = nullptr; }
     play::Press_counts take_presses() override { return std::exchange(presses, {}); }
     bool sound_works() override { return !no_sound_device; }
+    play::Controls controls() override { return controls_in_use; }
 
     // Drawn on by the screen loop; the session's window surface unless set.
     SDL_Surface* screen = nullptr;
@@ -83,6 +84,8 @@ public:
     // Presses not yet taken.
     play::Press_counts presses;
     bool no_sound_device = false;
+    // What the player plays with, as the screens name it.
+    play::Controls controls_in_use;
     // The player has left the window.
     bool left = false;
 

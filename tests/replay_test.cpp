@@ -1,12 +1,15 @@
 #include "app/screen_loop.h"
 #include "autopilot.h"
 #include "harness.h"
+#include "play/game.h"
+#include "screens/keys.h"
 #include "store/run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -184,6 +187,99 @@ TEST(Pause_in_play, in_every_wave_a_game_ends_as_it_would_have) {
     EXPECT_EQ(paused, plain);
     EXPECT_GE(paused_waits, plain_waits + 4 * 12) << "it never stood paused";
     EXPECT_EQ(paused_in.size(), 4u) << "not paused in every kind of wave";
+}
+
+// The pause card, for every set of words it may say: inside the picture with its margin, clear of
+// the character and of what comes at it from the right at its side, its words inside it with
+// their padding.
+TEST(Pause_in_play, the_card_fits_its_words_and_keeps_the_character_in_sight) {
+    const auto& assets = harness::assets();
+    const obstacles::Constants constants;
+    const int character_right = constants.character_x + assets.character[0].width();
+    for (const auto kind : {play::Controls::keyboard, play::Controls::pad, play::Controls::touch}) {
+        for (const bool left : {false, true}) {
+            const std::string go_on = screens::go_on_keys({kind, false}, left);
+            SCOPED_TRACE(go_on);
+            const SDL_Rect card = play::pause_card(assets, constants, go_on);
+            EXPECT_GE(card.x, character_right + play::card_margin);
+            EXPECT_GE(card.y, play::card_margin);
+            EXPECT_LE(card.x + card.w, constants.width_window - play::card_margin);
+            EXPECT_LE(card.y + card.h, constants.height_window - play::card_margin);
+            for (const auto& [font, text] :
+                 {std::pair{&assets.font, std::string("Paused")}, {&assets.small_font, go_on}}) {
+                EXPECT_LE(gfx::text_width(*font, text) + 2 * 24, card.w) << text;
+            }
+            EXPECT_GE(card.h,
+                      2 * 24 + gfx::line_height(assets.font) + gfx::line_height(assets.small_font));
+        }
+    }
+}
+
+// Paused in the middle of each kind of wave, the card reads over it: inside its border, all that
+// is not pale is its words, within their padding.
+TEST(Pause_in_play, the_card_reads_over_every_wave) {
+    harness::In_scratch_dir inside;
+    obstacles::Random random(4);
+    Autoplay play(10);
+    play.give_up_after = [](int) { return 5; };
+    play.stop = [](const std::vector<autopilot::Game_record>&) { return true; };
+    const SDL_Rect card =
+        play::pause_card(harness::assets(), obstacles::Constants{}, screens::go_on_keys({}, false));
+    struct Seen {
+        int ink = 0;
+        std::string fault;
+    };
+    // What the paused picture of each wave holds on the card.
+    const auto look = [&](SDL_Surface* screen) {
+        Seen seen;
+        for (int y = card.y + 3; y < card.y + card.h - 3; ++y) {
+            for (int x = card.x + 3; x < card.x + card.w - 3; ++x) {
+                const SDL_Color c = harness::colour_at(screen, x, y);
+                if (std::min({c.r, c.g, c.b}) >= 180) {
+                    continue;
+                }
+                ++seen.ink;
+                const bool in_words = x >= card.x + 24 && x < card.x + card.w - 24 &&
+                                      y >= card.y + 24 && y < card.y + card.h - 24;
+                if (!in_words && seen.fault.empty()) {
+                    seen.fault = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is dark";
+                }
+            }
+        }
+        return seen;
+    };
+    std::optional<autopilot::Kind> kind;
+    int wave_frames = 0;
+    std::optional<autopilot::Kind> pausing;
+    std::size_t waits = 0;
+    std::map<autopilot::Kind, Seen> paused;
+    play.after_frame = [&](const play::Game& game) {
+        const autopilot::Kind now = autopilot::kind_of(*game.mode);
+        wave_frames = kind == now ? wave_frames + 1 : 0;
+        kind = now;
+        // Well into the wave, its obstacles in the window.
+        if (wave_frames == 150 && !paused.count(now)) {
+            play.platform.presses.pause = 1;
+            pausing = now;
+            waits = play.platform.waits.size();
+        }
+    };
+    const auto inner = play.platform.on_drain;
+    play.platform.on_drain = [&](int drain) {
+        inner(drain);
+        if (pausing && play.platform.waits.size() > waits) {
+            paused[*pausing] = look(play.platform.surface());
+            pausing.reset();
+            play.platform.presses.pause = 1;
+        }
+    };
+    play.run(harness::screen(), harness::assets(), random);
+    ASSERT_EQ(paused.size(), 4u) << "not paused in every kind of wave";
+    for (const auto& [wave, seen] : paused) {
+        SCOPED_TRACE(autopilot::name_of(wave));
+        EXPECT_EQ(seen.fault, "");
+        EXPECT_GT(seen.ink, 1000) << "no words on the card";
+    }
 }
 
 } // namespace

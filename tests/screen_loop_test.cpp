@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "obstacles/constants.h"
 #include "obstacles/random.h"
+#include "screens/main_menu.h"
 #include "store/run.h"
 
 #include <gtest/gtest.h>
@@ -176,26 +177,24 @@ TEST(Screen_loop, space_held_when_the_title_screen_opens_starts_the_game_after_o
 TEST(Screen_loop, z_held_when_the_game_over_screen_opens_leaves_it_after_one_frame) {
     const First_game game = first_game();
     const int last = game.last;
-    std::vector<std::uint8_t> title;
     Loop_run run;
     run.platform.held.z = true;
-    run.run([&](int drain) {
-        if (drain == 1) {
-            // A picture of the title screen, to know it again later.
-            title = harness::snapshot(harness::screen());
-        }
-        run.platform.quit = drain == last + 5;
-    });
+    run.run([&](int drain) { run.platform.quit = drain == last + 5; });
     ASSERT_EQ(run.frame_count(), last + 5);
+    const std::vector<std::uint8_t> after = harness::snapshot(harness::screen());
     EXPECT_TRUE(run.frame(last).play);
     const Frame& game_over = run.frame(last + 1);
     EXPECT_FALSE(game_over.play);
     EXPECT_EQ(game_over.best, game.best) << "the new best is written in that one frame";
-    // Then title frames, and Z held there starts nothing.
+    // Then title frames, and Z held there starts nothing: the title shows the new best, and its
+    // run to watch.
     for (int n = last + 2; n <= last + 5; ++n) {
         EXPECT_FALSE(run.frame(n).play);
     }
-    EXPECT_TRUE(harness::snapshot(harness::screen()) == title);
+    harness::Scripted_platform platform;
+    screens::Main_menu(platform, harness::assets(), false, {std::stoi(game.best), true})
+        .display(harness::screen(), obstacles::Constants{});
+    EXPECT_TRUE(harness::snapshot(harness::screen()) == after) << "not the title";
 }
 
 // Where the character's sprite begins, from the top, in the column it walks in: the first row

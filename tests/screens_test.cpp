@@ -91,9 +91,22 @@ std::vector<std::uint8_t> expected_picture(const std::vector<Line>& lines,
     return harness::snapshot(screen);
 }
 
-enum class Best_kept { yes, no, without_its_run };
+// "new best!" beside the best line, its middle on the line's.
+Line new_best_mark(int best) {
+    const auto& assets = harness::assets();
+    return {"new best!",
+            125.0 + gfx::text_width(assets.font, "Best score: " + std::to_string(best)) + 24,
+            360.0 + (gfx::line_height(assets.font) - gfx::line_height(assets.small_font)) / 2};
+}
+
+// What became of the best the game-over screen shows: `yes` kept by another game or earlier,
+// `new_best` this game's, saved.
+enum class Best_kept { yes, new_best, no, without_its_run };
 std::vector<std::uint8_t> game_over_picture(int score, int best, Best_kept kept = Best_kept::yes) {
     std::vector<Line> small;
+    if (kept == Best_kept::new_best || kept == Best_kept::without_its_run) {
+        small.push_back(new_best_mark(best));
+    }
     if (kept == Best_kept::no) {
         small.push_back({"best not saved", 125.0, 448.0});
     } else if (kept == Best_kept::without_its_run) {
@@ -108,13 +121,117 @@ std::vector<std::uint8_t> game_over_picture(int score, int best, Best_kept kept 
 
 TEST(Title_screen, shows_the_two_line_prompt_at_the_left_edge) {
     const auto expected = expected_picture(
-        {{"Touch space to", 1000 / 255.0, 150.0}, {"continue", 1000 / 255.0, 300.0}});
+        {{"Touch space to", 1000 / 255.0, 150.0}, {"continue", 1000 / 255.0, 300.0}},
+        {{"SPACE: play, G: ghost, M: sound, F11: fullscreen", 12, 450}});
     harness::Scripted_platform platform;
     play::Frame_clock clock(platform);
     screens::Main_menu menu(platform, harness::assets());
     menu.update(harness::screen(), clock, Constants{});
     EXPECT_EQ(platform.present_times.size(), 1u);
     EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+}
+
+// A line's box: where it is drawn, as wide as its text and as high as its font's lines.
+SDL_Rect box_of(const gfx::Font& font, const std::string& text, double x, double y) {
+    return {static_cast<int>(x), static_cast<int>(y), gfx::text_width(font, text) + 1,
+            gfx::line_height(font)};
+}
+
+// Under its prompt, the title shows the best score, if any, and the keys of what the player plays
+// with, R's only with a run to show, each where it is said to be; with the longest thing the
+// screen loop says low on the screen and the widest mark up, no two of them touch, and each
+// keeps clear of the picture's edges.
+TEST(Title_screen, shows_the_best_score_and_the_keys_clear_of_its_prompt_and_the_marks) {
+    const struct {
+        const char* name;
+        play::Controls controls;
+        screens::Title_news news;
+        const char* keys;
+    } cases[] = {
+        {"no best yet", {}, {}, "SPACE: play, G: ghost, M: sound, F11: fullscreen"},
+        {"a best without a run to show",
+         {},
+         {57, false},
+         "SPACE: play, G: ghost, M: sound, F11: fullscreen"},
+        {"the keyboard",
+         {},
+         {57, true},
+         "SPACE: play, R: best run, G: ghost, M: sound, F11: fullscreen"},
+        {"a pad",
+         {play::Controls::pad, false},
+         {1234567, true},
+         "A: play, Back: best run, G: ghost, M: sound, F11: fullscreen"},
+        {"the web page",
+         {play::Controls::keyboard, true},
+         {57, true},
+         "SPACE: play, R: best run, G: ghost, M: sound, the Fullscreen button"},
+        {"a pad on the web page",
+         {play::Controls::pad, true},
+         {57, true},
+         "A: play, Back: best run, G: ghost, M: sound, the Fullscreen button"},
+        {"touch",
+         {play::Controls::touch, true},
+         {57, true},
+         "Tap SPACE to play, Best run to watch it, Ghost for the ghost"},
+    };
+    const auto& assets = harness::assets();
+    const std::string said = "your best run was kept by an earlier version";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Line> small = {{c.keys, 12, 450}, {said, 12, 556}};
+        if (c.news.best > 0) {
+            small.push_back({"Best score: " + std::to_string(c.news.best), 12, 404});
+        }
+        const std::vector<Line> prompt = {{"Touch space to", 1000 / 255.0, 150.0},
+                                          {"continue", 1000 / 255.0, 300.0}};
+        const auto expected = expected_picture(prompt, small);
+        harness::Scripted_platform platform;
+        platform.controls_in_use = c.controls;
+        platform.say(said);
+        play::Frame_clock clock(platform);
+        screens::Main_menu menu(platform, assets, false, c.news);
+        menu.update(harness::screen(), clock, Constants{});
+        EXPECT_TRUE(harness::snapshot(harness::screen()) == expected);
+
+        // The mark, found by what it changes.
+        const auto without_mark = harness::snapshot(harness::screen());
+        platform.show_mark(play::Mark::ghost_off);
+        menu.update(harness::screen(), clock, Constants{});
+        SDL_Rect mark{1000, 600, 0, 0};
+        int right = 0;
+        int bottom = 0;
+        const auto with_mark = harness::snapshot(harness::screen());
+        const int bytes = harness::screen()->format->BytesPerPixel;
+        for (std::size_t i = 0; i < with_mark.size(); ++i) {
+            if (with_mark[i] != without_mark[i]) {
+                const int pixel = static_cast<int>(i) / bytes;
+                mark.x = std::min(mark.x, pixel % 1000);
+                mark.y = std::min(mark.y, pixel / 1000);
+                right = std::max(right, pixel % 1000 + 1);
+                bottom = std::max(bottom, pixel / 1000 + 1);
+            }
+        }
+        mark.w = right - mark.x;
+        mark.h = bottom - mark.y;
+        ASSERT_GT(mark.w, 0) << "no mark drawn";
+
+        std::vector<std::pair<std::string, SDL_Rect>> boxes = {{"the mark", mark}};
+        for (const Line& line : prompt) {
+            boxes.push_back({line.text, box_of(assets.font, line.text, line.x, line.y)});
+        }
+        for (const Line& line : small) {
+            boxes.push_back({line.text, box_of(assets.small_font, line.text, line.x, line.y)});
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const SDL_Rect& a = boxes[i].second;
+            EXPECT_TRUE(a.x >= 3 && a.y >= 12 && a.x + a.w <= 1000 - 12 && a.y + a.h <= 600 - 12)
+                << boxes[i].first << " reaches the picture's edge";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(SDL_HasIntersection(&a, &boxes[j].second))
+                    << boxes[i].first << " touches " << boxes[j].first;
+            }
+        }
+    }
 }
 
 struct Key_case {
@@ -169,7 +286,7 @@ TEST(Game_over_screen, z_held_from_the_start_still_records_the_new_best) {
     play::Frame_clock clock(platform);
     obstacles::Counter counter;
     counter.value = 8;
-    const auto expected = game_over_picture(8, 8);
+    const auto expected = game_over_picture(8, 8, Best_kept::new_best);
     screens::GameOver game_over(platform, harness::assets(), counter);
     game_over.update(harness::screen(), clock, Constants{});
     EXPECT_TRUE(game_over.change_window);
@@ -216,7 +333,9 @@ TEST(Game_over_screen, shows_and_records_the_best_score_for_what_the_file_held) 
         }
         const auto before = identity("best_score.txt");
         const int shown = std::max(c.score, c.read);
-        const auto expected = game_over_picture(c.score, shown);
+        const bool saved = c.after && !c.untouched && c.score > c.read;
+        const auto expected =
+            game_over_picture(c.score, shown, saved ? Best_kept::new_best : Best_kept::yes);
 
         Captured_cerr err;
         harness::Scripted_platform platform;
@@ -293,7 +412,8 @@ TEST(Game_over_screen, a_best_whose_run_cannot_be_saved_says_so) {
 }
 
 // The save decides what is shown and heard: the tune for a best that was saved or only could not
-// be, none for one that another game beat meanwhile, whose best is shown instead.
+// be, none for one that another game beat meanwhile, whose best is shown instead; "new best!"
+// only for a best that was saved.
 TEST(Game_over_screen, shows_and_cues_what_the_save_decided) {
     const struct {
         const char* name;
@@ -302,10 +422,10 @@ TEST(Game_over_screen, shows_and_cues_what_the_save_decided) {
         Best_kept kept;
         bool tune;
     } cases[] = {
-        {"nothing saved meanwhile", nullptr, 8, Best_kept::yes, true},
+        {"nothing saved meanwhile", nullptr, 8, Best_kept::new_best, true},
         {"a higher best saved meanwhile", "20", 20, Best_kept::yes, false},
         {"the same best saved meanwhile", "8", 8, Best_kept::yes, false},
-        {"a lower best saved meanwhile", "5", 8, Best_kept::yes, true},
+        {"a lower best saved meanwhile", "5", 8, Best_kept::new_best, true},
         {"a directory put in its place", "", 8, Best_kept::no, true},
     };
     for (const auto& c : cases) {

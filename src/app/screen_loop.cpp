@@ -5,6 +5,7 @@
 #include "play/ghost.h"
 #include "play/time_step.h"
 #include "screens/game_over.h"
+#include "screens/keys.h"
 #include "screens/main_menu.h"
 
 #include "store/best_score.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <ostream>
 
 namespace app {
 
@@ -176,7 +178,7 @@ private:
     Next show_title(bool after_replay) {
         Next next = Next::play;
         {
-            screens::Main_menu menu(platform_, assets_, after_replay);
+            screens::Main_menu menu(platform_, assets_, after_replay, title_news());
             while (!menu.change_window) {
                 menu.update(platform_.surface(), clock_, constants_);
                 if (take_events()) {
@@ -196,6 +198,13 @@ private:
         }
         ended();
         return next;
+    }
+
+    // What the title tells as it opens. A bad best score file is said when a game ends or R asks
+    // for the run, not at every title.
+    screens::Title_news title_news() {
+        std::ostream quiet(nullptr);
+        return {store::Best_score(best_score_file_, quiet).value, best_run(quiet).run.has_value()};
     }
 
     // Plays the run the title chose again. True at a quit.
@@ -286,8 +295,7 @@ private:
         bool left = platform_.window_left();
         while (true) {
             game.display_paused(platform_.surface(),
-                                left ? "SPACE, P, Escape or a pad button to go on"
-                                     : "P, Escape or Start to go on");
+                                screens::go_on_keys(platform_.controls(), left));
             platform_.wait_for_events(100);
             if (take_events()) {
                 return true;
@@ -319,7 +327,7 @@ private:
     // The run kept beside the best score, if it is the best score's and this version plays it: a
     // hand or another game may have changed either file, and an earlier version kept it. A run
     // that cannot serve stays on disk as it is.
-    Best_run best_run() {
+    Best_run best_run(std::ostream& log = std::cerr) {
         std::string why;
         const std::filesystem::path file = store::best_run_beside(best_score_file_);
         std::optional<store::Run> run = store::read_run(file, why);
@@ -327,7 +335,7 @@ private:
             return {std::nullopt,
                     why.empty() ? "no best run to show" : "your best run cannot be read", why};
         }
-        const int best = store::Best_score(best_score_file_).value;
+        const int best = store::Best_score(best_score_file_, log).value;
         if (run->score != best) {
             return {std::nullopt, "your best run is not your best score's",
                     "its score, " + std::to_string(run->score) + ", is not the best score, " +

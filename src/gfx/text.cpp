@@ -43,6 +43,10 @@ int text_width(const Font& font, const std::string& text) {
     return TTF_SizeUTF8(font.get(), text.c_str(), &w, nullptr) == 0 ? w : 0;
 }
 
+int line_height(const Font& font) {
+    return TTF_FontHeight(font.get());
+}
+
 void draw_text(SDL_Surface* screen, const Font& font, const std::string& text, double x, double y) {
     Surface_ptr image = render_text(font, text);
     if (image) {

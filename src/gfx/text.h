@@ -37,8 +37,9 @@ private:
 // Renders one line in black, anti-aliased, with nothing behind the glyphs.
 Surface_ptr render_text(const Font& font, const std::string& text);
 
-// How wide one line of text is drawn.
+// How wide one line of text is drawn, and how high any line of the font.
 int text_width(const Font& font, const std::string& text);
+int line_height(const Font& font);
 
 // Draws one line of text with its top-left corner at (x, y).
 void draw_text(SDL_Surface* screen, const Font& font, const std::string& text, double x, double y);

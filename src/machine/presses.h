@@ -20,6 +20,10 @@ public:
     void up(int device, int control);
     // What is held now, or was pressed since the previous sample.
     play::Held_keys sample();
+    // Any press, of a held key or another, on a pad or not: the last one says whether a pad is in
+    // use.
+    void pressed_on(bool pad) { pad_in_use_ = pad; }
+    bool pad_in_use() const { return pad_in_use_; }
 
 private:
     struct Holder {
@@ -29,6 +33,7 @@ private:
     };
     std::vector<Holder> holders_;
     play::Held_keys pressed_;
+    bool pad_in_use_ = false;
 };
 
 } // namespace machine

@@ -103,6 +103,7 @@ void Sdl_platform::open_pad(int device_index) {
 void Sdl_platform::take_input(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
+        presses_.pressed_on(false);
         if (const auto key = key_of(event.key.keysym)) {
             presses_.down(*key, keyboard, event.key.keysym.scancode);
         }
@@ -111,6 +112,7 @@ void Sdl_platform::take_input(const SDL_Event& event) {
         presses_.up(keyboard, event.key.keysym.scancode);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
+        presses_.pressed_on(true);
         if (const auto key = key_of(static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
             presses_.down(*key, event.cbutton.which, event.cbutton.button);
         }
@@ -123,6 +125,7 @@ void Sdl_platform::take_input(const SDL_Event& event) {
             event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
             const int control = SDL_CONTROLLER_BUTTON_MAX + event.caxis.axis;
             if (event.caxis.value > trigger_pulled) {
+                presses_.pressed_on(true);
                 presses_.down(Held_key::space, event.caxis.which, control);
             } else {
                 presses_.up(event.caxis.which, control);
@@ -144,6 +147,14 @@ void Sdl_platform::take_input(const SDL_Event& event) {
 
 play::Held_keys Sdl_platform::check_input() {
     return presses_.sample();
+}
+
+play::Controls Sdl_platform::controls() {
+    const os::Page_controls page = os::page_controls();
+    const play::Controls::Kind kind = presses_.pad_in_use() ? play::Controls::pad
+                                      : page.touched        ? play::Controls::touch
+                                                            : play::Controls::keyboard;
+    return {kind, page.fullscreen_button};
 }
 
 // The presses that do something of their own beside the held keys, each counted until taken.

@@ -48,6 +48,7 @@ public:
     void present(const gfx::Damage& damage) override;
     play::Press_counts take_presses() override;
     bool sound_works() override { return sound_ != nullptr && !sound_refused_; }
+    play::Controls controls() override;
     // Returns once the window system has shown every frame presented so far, for a reader of the
     // window's pixels on a connection of its own.
     void wait_until_shown();

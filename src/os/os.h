@@ -58,6 +58,15 @@ void quiet_sound_libraries();
 // frame. The desktop's systems say so at the open, and never here.
 bool sound_refused();
 
+// What a web page around the game's canvas gives the player beside the keys, for the game to
+// name: a Fullscreen button, as the page keeps F11 for itself, and buttons for a touch screen,
+// which a finger pressed last rather than a keyboard's keys. Neither elsewhere.
+struct Page_controls {
+    bool fullscreen_button = false;
+    bool touched = false;
+};
+Page_controls page_controls();
+
 // The status main returns, given back as it is. A web page hears of it: there the runtime lives
 // on after main, and emscripten reports no return of a main that has slept.
 int ended(int status);

@@ -112,31 +112,45 @@ void Game::display(SDL_Surface* screen, int time) {
     platform_.present(damage_);
 }
 
+SDL_Rect pause_card(const obstacles::Assets& assets, const obstacles::Constants& constants,
+                    const std::string& go_on) {
+    const int text_w =
+        std::max(gfx::text_width(assets.font, "Paused"), gfx::text_width(assets.small_font, go_on));
+    const int w = text_w + 2 * card_padding;
+    const int h =
+        2 * card_padding + gfx::line_height(assets.font) + 8 + gfx::line_height(assets.small_font);
+    // Its left edge clear of the character, unless long words bring the picture's edge nearer.
+    const int x = std::min(360, constants.width_window - card_margin - w);
+    return {x, (constants.height_window - h) / 2, w, h};
+}
+
 void Game::display_paused(SDL_Surface* screen, const std::string& go_on) {
     const gfx::Canvas canvas = damage_.begin(screen, platform_.surface_holds(damage_));
     draw_world(canvas, 0, true);
     // A pale card right of the character, so that the words read over whatever lies there and
     // the character and what comes at it still show through.
-    const SDL_Rect card{360, 215, 600, 170};
-    if (!card_) {
+    const SDL_Rect card = pause_card(assets_, constants, go_on);
+    if (!card_ || card_->w != card.w || card_->h != card.h) {
         card_.reset(
             SDL_CreateRGBSurfaceWithFormat(0, card.w, card.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        ++card_version_;
         if (card_) {
             const SDL_Rect inside{3, 3, card.w - 6, card.h - 6};
             SDL_FillRect(card_.get(), nullptr, SDL_MapRGBA(card_->format, 24, 22, 30, 255));
-            SDL_FillRect(card_.get(), &inside, SDL_MapRGBA(card_->format, 236, 242, 245, 200));
+            SDL_FillRect(card_.get(), &inside, SDL_MapRGBA(card_->format, 236, 242, 245, 220));
             SDL_SetSurfaceBlendMode(card_.get(), SDL_BLENDMODE_BLEND);
         }
     }
     if (card_) {
-        gfx::draw(canvas, card_.get(), card.x, card.y);
+        gfx::draw(canvas, card_.get(), card.x, card.y, &card_, card_version_);
     }
     const auto centred = [&](const gfx::Font& font, const std::string& text) {
         return card.x + (card.w - gfx::text_width(font, text)) / 2;
     };
-    paused_.draw(canvas, assets_.font, "Paused", centred(assets_.font, "Paused"), card.y + 20);
+    paused_.draw(canvas, assets_.font, "Paused", centred(assets_.font, "Paused"),
+                 card.y + card_padding);
     go_on_.draw(canvas, assets_.small_font, go_on, centred(assets_.small_font, go_on),
-                card.y + 118);
+                card.y + card.h - card_padding - gfx::line_height(assets_.small_font));
     draw_marks(canvas, platform_, assets_, constants, said_);
     damage_.finish();
     platform_.present(damage_);

@@ -27,6 +27,15 @@ using obstacles::Counter;
 // recorded again (scripts/record-runs).
 inline constexpr int rules = 2;
 
+// Between the pause card's words and its edges, and at least between the card and the picture's.
+inline constexpr int card_padding = 28;
+inline constexpr int card_margin = 20;
+
+// Where the pause card stands, saying "Paused" over `go_on`: right of the character, sized to
+// its words.
+SDL_Rect pause_card(const obstacles::Assets& assets, const obstacles::Constants& constants,
+                    const std::string& go_on);
+
 // The play screen: one game, from the first rocket wave until the dead character lies at the
 // floor line.
 class Game {
@@ -109,6 +118,7 @@ private:
     gfx::Text_line go_on_;
     gfx::Text_line said_;
     gfx::Surface_ptr card_;
+    std::uint64_t card_version_ = 0;
 };
 
 } // namespace play

@@ -34,6 +34,15 @@ struct Press_counts {
     int ghost = 0;
 };
 
+// What the player plays with, so that the screens name its own keys or buttons.
+struct Controls {
+    // The keyboard, a pad (its buttons were pressed last), or the buttons of a web page's touch
+    // screen.
+    enum Kind { keyboard, pad, touch } kind = keyboard;
+    // A web page's Fullscreen button stands for F11, which the page keeps for itself.
+    bool fullscreen_button = false;
+};
+
 // Which of the game's two keys are held down right now.
 struct Held_keys {
     bool space = false;
@@ -79,6 +88,9 @@ public:
 
     // Whether there is a sound device to play on.
     virtual bool sound_works() { return true; }
+
+    // What the player plays with now.
+    virtual Controls controls() { return {}; }
 
     // Sounds a cue unless sound is off.
     void cue(Cue cue) {

@@ -51,12 +51,29 @@ void GameOver::draw_lines(const gfx::Canvas& canvas, const Constants& constants)
     const gfx::Font& font = assets_.font;
     lines_[0].draw(canvas, font, "Game Over", x, h / 5);
     lines_[1].draw(canvas, font, "Score: " + std::to_string(counter.value), x, h / 3);
-    lines_[2].draw(canvas, font, "Best score: " + std::to_string(best_score.value), x, 3 * h / 5);
+    const std::string best = "Best score: " + std::to_string(best_score.value);
+    lines_[2].draw(canvas, font, best, x, 3 * h / 5);
     lines_[3].draw(canvas, font, "Z to restart ", x, 4 * h / 5);
+    // Under the best line, between it and the next; the mark of a new best beside it, its
+    // middle on the line's, unless the line is too long to leave it room.
+    const gfx::Font& small = assets_.small_font;
+    const double under = 3 * h / 5 + 88;
+    double under_x = x;
+    if (saved_ == store::Saved::ours) {
+        constexpr int gap = 24;
+        const std::string mark = "new best!";
+        const double beside = x + gfx::text_width(font, best) + gap;
+        if (beside + gfx::text_width(small, mark) <= constants.width_window - gap) {
+            new_best_.draw(canvas, small, mark, beside,
+                           3 * h / 5 + (gfx::line_height(font) - gfx::line_height(small)) / 2);
+        } else {
+            new_best_.draw(canvas, small, mark, x, under);
+            under_x = x + gfx::text_width(small, mark) + gap;
+        }
+    }
     if (saved_ == store::Saved::not_saved || run_not_saved_) {
-        not_saved_.draw(canvas, assets_.small_font,
-                        run_not_saved_ ? "best run not saved" : "best not saved", x,
-                        3 * h / 5 + 88);
+        not_saved_.draw(canvas, small, run_not_saved_ ? "best run not saved" : "best not saved",
+                        under_x, under);
     }
 }
 

@@ -35,6 +35,8 @@ private:
     std::array<gfx::Text_line, 4> lines_;
     // Under the best score, when a new best, or its run, could not be saved.
     gfx::Text_line not_saved_;
+    // Beside the best score, when this game's new best was saved.
+    gfx::Text_line new_best_;
     bool run_not_saved_ = false;
     bool cued_ = false;
     std::filesystem::path best_run_file_;

@@ -60,14 +60,19 @@ xdotool keyup space
 shoot "$work/still_over.png"
 same_picture "$work/still_over.png" "$work/game_over.png" || fail "SPACE changed the game-over screen"
 
-# --- Z goes back to the very same title screen, which waits there.
+# --- Z goes back to the title screen, which now shows the best score, and waits there.
 xdotool keydown z
-back_to_title() { shoot "$work/again.png" && same_picture "$work/again.png" "$work/title.png"; }
+back_to_title() {
+    shoot "$work/again.png" && same_title "$work/again.png" "$work/title.png" &&
+        has_text "$work/again.png" "$best_on_title"
+}
 wait_for 10 "the title screen after Z" back_to_title
 xdotool keyup z
+cp "$work/again.png" "$shots/title-after-a-game.png"
 sleep 0.3
 shoot "$work/again.png"
-same_picture "$work/again.png" "$work/title.png" || fail "the title screen did not wait for SPACE"
+same_picture "$work/again.png" "$shots/title-after-a-game.png" ||
+    fail "the title screen did not wait for SPACE"
 
 # --- the window's close button ends the program, with status 0.
 close_game

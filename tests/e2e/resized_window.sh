@@ -61,10 +61,10 @@ large_game_over_shown() {
 wait_for 30 "the game-over screen in the window made 1700x1000" large_game_over_shown
 cp "$work/large.png" "$shots/large.png"
 
-# --- its own size again: Z brings back the very title screen of the start.
+# --- its own size again: Z brings back the title screen of the start, with the best score.
 resize 1000 600
 xdotool keydown z
-back_to_title() { shoot "$work/again.png" && same_picture "$work/again.png" "$work/title.png"; }
+back_to_title() { shoot "$work/again.png" && same_title "$work/again.png" "$work/title.png"; }
 wait_for 10 "the first title screen again at 1000x600" back_to_title
 xdotool keyup z
 

@@ -229,6 +229,16 @@ game_over_line=110x45+130+140 # "Ga" of "Game Over" at (125, 120)
 best_line=500x40+125+380    # "Best score: N" at (125, 360)
 restart_line=400x50+125+495 # "Z to restart " at (125, 480)
 
+best_on_title=150x20+14+408 # "Best score: N" at (12, 404), once a game has ended
+# Two title screens alike but for the best score and the keys under the prompt (y 400 to 480),
+# which the end of a game may change.
+same_title() {
+    local part
+    for part in 1000x400+0+0 1000x120+0+480; do
+        [ "$("$compare" -metric AE "$1[$part]" "$2[$part]" null: 2>&1)" = "0" ] || return 1
+    done
+}
+
 title_shown() {
     shoot "$work/title.png" && has_text "$work/title.png" "$title_line_1" &&
         has_text "$work/title.png" "$title_line_2" && no_text "$work/title.png" "$restart_line" &&

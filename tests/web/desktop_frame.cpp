@@ -1,7 +1,8 @@
 // Draws a frame of the title or game-over screen headless, as the desktop game draws it, and
 // writes it as a binary PPM picture: what the web page's canvas is compared with. Run in the game
-// directory. title-no-sound is the title as a game with no sound device starts on, its mark
-// saying so.
+// directory. The title with `page` names the page's Fullscreen button, as on the web page;
+// title-no-sound is the title as a game with no sound device starts on, its mark saying so; a
+// game-over screen whose score is its best, above 0, shows the best as this game's, saved.
 #include "harness.h"
 #include "obstacles/constants.h"
 #include "obstacles/counter.h"
@@ -34,8 +35,9 @@ bool write_ppm(SDL_Surface* screen, const char* path) {
 int main(int argc, char** argv) {
     const std::string screen_name = argc > 1 ? argv[1] : "";
     const bool title = screen_name == "title" || screen_name == "title-no-sound";
-    if (!(title && argc == 3) && !(screen_name == "game-over" && argc == 5)) {
-        std::fprintf(stderr, "usage: updraft-desktop-frame title|title-no-sound OUT.ppm\n"
+    const bool page = title && argc == 4 && std::string(argv[2]) == "page";
+    if (!(title && (argc == 3 || page)) && !(screen_name == "game-over" && argc == 5)) {
+        std::fprintf(stderr, "usage: updraft-desktop-frame title|title-no-sound [page] OUT.ppm\n"
                              "       updraft-desktop-frame game-over SCORE BEST OUT.ppm\n");
         return 2;
     }
@@ -44,16 +46,24 @@ int main(int argc, char** argv) {
         harness::Scripted_platform platform;
         SDL_Surface* screen = harness::screen();
         obstacles::Counter counter;
+        const obstacles::Assets& assets = harness::assets();
         if (title) {
+            platform.controls_in_use.fullscreen_button = page;
             if (screen_name == "title-no-sound") {
                 platform.no_sound_device = true;
                 platform.show_sound_mark();
             }
-            screens::Main_menu(platform, harness::assets()).display(screen, constants);
+            screens::Main_menu(platform, assets).display(screen, constants);
+        } else if (counter.value = std::stoi(argv[2]);
+                   counter.value > 0 && std::stoi(argv[3]) == counter.value) {
+            // Saved in a scratch directory, as a new best is.
+            const harness::In_scratch_dir scratch;
+            screens::GameOver game_over(platform, assets, counter);
+            play::Frame_clock clock(platform);
+            game_over.update(screen, clock, constants);
         } else {
-            counter.value = std::stoi(argv[2]);
             // No file: the best score shown is the one given.
-            screens::GameOver game_over(platform, harness::assets(), counter, {});
+            screens::GameOver game_over(platform, assets, counter, {});
             game_over.best_score.value = std::stoi(argv[3]);
             game_over.display(screen, constants);
         }

@@ -168,7 +168,10 @@ async function waitForCanvas(page, what, check, timeout = 20000) {
   throw new Error(`no ${what} within ${timeout} ms (screenshot in ${args.out}/page-failed.png)`);
 }
 
-const onTitle = (rgba) => differences(rgba, desktopFrame('title')) === '';
+// The title's prompt above the best score and the keys, which name the buttons under a finger,
+// and the line low on the screen.
+const titleRows = [[0, 400], [480, height]];
+const onTitle = (rgba) => differences(rgba, desktopFrame('title', 'page'), titleRows) === '';
 const onGameOver = (rgba) =>
   differences(rgba, desktopFrame('game-over', 0, 0), gameOverRows) === '';
 const playing = (rgba) => !onTitle(rgba) && characterTop(rgba) >= 0 && rgba;
@@ -375,7 +378,7 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
 
   await t.test('the title screen shows the desktop\'s title frame', async () => {
     await waitForCanvas(page, 'title screen', onTitle, 15000);
-    assert.equal(differences(await canvas(page), desktopFrame('title')), '');
+    assert.equal(differences(await canvas(page), desktopFrame('title', 'page')), '');
     const firstFrame = await page.evaluate(() => window.firstFrameAt);
     fs.writeFileSync(path.join(args.out, 'first-frame-ms'), `${Math.round(firstFrame)}\n`);
     fs.writeFileSync(path.join(args.out, 'page.png'), await page.screenshot());
@@ -418,7 +421,10 @@ test('the page plays the game as the desktop draws it, by keyboard and by touch'
     const over = await playOneGame(page);
     const stored = Number(await storedBest(page));
     assert.ok(stored >= best, `the stored best ${stored} is at least the earlier ${best}`);
-    assert.equal(differences(over, desktopFrame('game-over', 0, stored), bestRows), '',
+    // With "new best!" beside it when this game set it.
+    const shown = stored > best ? desktopFrame('game-over', stored, stored)
+      : desktopFrame('game-over', 0, stored);
+    assert.equal(differences(over, shown, bestRows), '',
                  `the game-over screen shows "Best score: ${stored}"`);
     await page.keyboard.down('z');
     await waitForCanvas(page, 'title screen after Z', onTitle);
@@ -1177,4 +1183,85 @@ test('a page that cannot run says why', async (t) => {
       await page.close();
     });
   }
+});
+
+test('the help line names every key, and touch has a button for each of pause, the best run ' +
+     'and the ghost', async (t) => {
+  const context = await browser.createBrowserContext();
+  const page = await newPage(null, context);
+  await page.goto(url);
+  await waitForCanvas(page, 'title screen', onTitle, 15000);
+  const tap = async (selector) => {
+    const box = await (await page.$(selector)).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  const holdSpace = async () => {
+    const box = await (await page.$('#buttons button[data-code="Space"]')).boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    return { down: () => page.touchscreen.touchStart(x, y), up: () => page.touchscreen.touchEnd() };
+  };
+
+  await t.test('the help line names every key; the new buttons are as large as SPACE, in its row',
+               async () => {
+    const help = await page.$eval('#controls', (element) => element.textContent);
+    for (const key of ['Space', 'Z', 'P', 'Escape', 'R', 'G', 'M', 'F11']) {
+      assert.match(help, new RegExp(`\\b${key}\\b`), `the help line names ${key}`);
+    }
+    const space = await (await page.$('#buttons button[data-code="Space"]')).boundingBox();
+    for (const id of ['pause', 'best-run', 'ghost']) {
+      const box = await (await page.$(`#${id}`)).boundingBox();
+      assert.deepEqual([box.width, box.height, box.y], [space.width, space.height, space.y], id);
+    }
+  });
+
+  await t.test('a game played by touch scores; Ghost on the title puts its mark up', async () => {
+    let over;
+    for (let game = 0; game < 6 && (await storedBest(page)) === null; ++game) {
+      if (game > 0) {
+        await tap('#buttons button[data-code="KeyZ"]');
+        await waitForCanvas(page, 'title screen after Z', onTitle);
+      }
+      over = await playOneGame(page, await holdSpace());
+    }
+    assert.ok(over && (await storedBest(page)) !== null, 'no game scored');
+    assert.equal(await page.evaluate(() => Module.updraftTouched), true,
+                 'the page says the keys came from a finger');
+    await tap('#buttons button[data-code="KeyZ"]');
+    await waitForCanvas(page, 'title screen after Z', onTitle);
+    // The mark lies in the top-right corner, where the title draws nothing else.
+    const corner = [[0, 80]];
+    assert.equal(differences(await canvas(page), desktopFrame('title', 'page'), corner), '');
+    await tap('#ghost');
+    await waitForCanvas(page, 'the ghost\'s mark', (rgba) =>
+      differences(rgba, desktopFrame('title', 'page'), corner) !== '', 3000);
+  });
+
+  await t.test('Best run plays the best run, and SPACE ends it', async () => {
+    await tap('#best-run');
+    await waitForCanvas(page, 'the replay', playing);
+    await tap('#buttons button[data-code="Space"]');
+    await waitForCanvas(page, 'title screen after the replay', onTitle);
+  });
+
+  await t.test('Pause stands a game still, and again goes on; a key of the keyboard ends the ' +
+               'names of the buttons', async () => {
+    const hold = await holdSpace();
+    await hold.down();
+    await waitForCanvas(page, 'play screen', playing);
+    await hold.up();
+    await tap('#pause');
+    await sleep(200);
+    const paused = await canvas(page);
+    fs.writeFileSync(path.join(args.out, 'paused-by-touch.png'), await page.screenshot());
+    await sleep(500);
+    assert.ok((await canvas(page)).equals(paused), 'the game moved on while paused by Pause');
+    await tap('#pause');
+    await waitForCanvas(page, 'the game going on after Pause',
+                        (rgba) => !rgba.equals(paused) && playing(rgba));
+    await waitForCanvas(page, 'game-over screen', onGameOver, 60000);
+    await page.keyboard.press('m');
+    assert.equal(await page.evaluate(() => Module.updraftTouched), false);
+  });
+  await page.close();
+  await context.close();
 });

@@ -9,14 +9,9 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-# Every character of every text the game draws, scores included: the title and game-over screens,
-# a game paused, a replay's mark and the sound's.
-TEXT = " ".join([
-    "Touch space to continue", "Game Over", "Score:", "Best score:", "Z to restart",
-    "best not saved", "best run not saved", "-0123456789",
-    "Paused", "SPACE, P, Escape or a pad button to go on", "P, Escape or Start to go on",
-    "replay", "no sound",
-])
+# Every character the game may draw: its screens' lines, the scores, the marks' words and what it
+# says of the best run, all in printable ASCII.
+TEXT = "".join(chr(c) for c in range(0x20, 0x7F))
 FAMILY = "Updraft Web Sans"
 STYLE = "Bold"
 

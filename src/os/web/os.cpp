@@ -58,6 +58,10 @@ EM_JS(void, tell_page_ended, (int status), {
         Module.updraftEnded(status);
 });
 
+// The page marks the keys its buttons send under a finger, until a key of a keyboard
+// (packaging/web/index.html).
+EM_JS(int, page_touched, (), { return Module.updraftTouched ? 1 : 0; });
+
 } // namespace
 
 bool sound_refused() {
@@ -67,6 +71,10 @@ bool sound_refused() {
 int ended(int status) {
     tell_page_ended(status);
     return status;
+}
+
+Page_controls page_controls() {
+    return {true, page_touched() != 0};
 }
 
 } // namespace os

@@ -122,4 +122,8 @@ int ended(int status) {
     return status;
 }
 
+Page_controls page_controls() {
+    return {};
+}
+
 } // namespace os
