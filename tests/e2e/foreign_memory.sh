@@ -42,7 +42,8 @@ done
 # SDL presents after one line; on one in another IPC namespace, SDL would show it the segments
 # held there, and the game stops with one line, in a box too, whose close ends it with status 1.
 # The library is an empty file in a mount namespace of the game's own.
-shm_library=$(/sbin/ldconfig -p | awk '$1 == "libxcb-shm.so.0" && /x86-64/ { print $NF; exit }')
+# awk reads to the end, as ldconfig would die of a closed pipe, which fails the pipeline.
+shm_library=$(/sbin/ldconfig -p | awk '$1 == "libxcb-shm.so.0" && /x86-64/ && !found { print $NF; found = 1 }')
 [ -n "$shm_library" ] || fail "ldconfig knows no libxcb-shm.so.0"
 : >"$work/empty"
 without_shm=(unshare --mount)
