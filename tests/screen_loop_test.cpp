@@ -1,4 +1,5 @@
 #include "app/screen_loop.h"
+#include "autopilot.h"
 #include "gfx/background.h"
 #include "harness.h"
 #include "obstacles/constants.h"
@@ -561,6 +562,51 @@ TEST(Screen_loop, a_best_run_that_replays_another_way_says_where_on_the_title) {
     EXPECT_NE(err.text().find("best_run.txt: the replay goes another way at frame 1"),
               std::string::npos)
         << err.text();
+}
+
+// A run sent by a friend flies along as the ghost from the first game, with no best run of the
+// player's at all, and G hides it as it hides the best run's; the run is kept nowhere.
+TEST(Screen_loop, a_run_given_flies_along_as_the_ghost) {
+    const store::Run sent = autopilot::flown_run(8, 9, 1);
+    const auto play_frames = [&](bool ghost, bool hidden_by_g) {
+        harness::In_scratch_dir cwd;
+        harness::write_file("best_score.txt", "999");
+        harness::Scripted_platform platform;
+        platform.held.space = true;
+        obstacles::Random random(1);
+        std::vector<std::vector<std::uint8_t>> frames;
+        platform.on_present = [&](const gfx::Damage&) {
+            if (std::count(platform.pauses.begin(), platform.pauses.end(), 1u) > 0) {
+                // Below the marks' corner, where G's mark shows.
+                const std::vector<std::uint8_t> all = harness::snapshot(harness::screen());
+                frames.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(all.size() / 6),
+                                    all.end());
+            }
+        };
+        platform.on_drain = [&](int drain) {
+            platform.pauses.clear();
+            platform.held.space = drain < 40;
+            platform.presses.ghost = hidden_by_g && drain == 1;
+            platform.quit = frames.size() >= 60;
+        };
+        app::Screen_hooks hooks;
+        hooks.ghost = ghost;
+        hooks.ghost_run = &sent;
+        app::run_screens(platform, harness::assets(), random, {}, "best_score.txt", hooks);
+        EXPECT_FALSE(fs::exists("best_run.txt"));
+        return frames;
+    };
+    const auto plain = play_frames(false, false);
+    const auto with_ghost = play_frames(true, false);
+    const auto hidden = play_frames(true, true);
+    ASSERT_EQ(plain.size(), with_ghost.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        differ += plain[i] != with_ghost[i];
+    }
+    // Where the two characters part.
+    EXPECT_GT(differ, plain.size() / 2) << "the ghost was not drawn";
+    EXPECT_TRUE(hidden == plain) << "G did not hide it";
 }
 
 } // namespace
