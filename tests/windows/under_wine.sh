@@ -67,7 +67,7 @@ user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 /usr/lib/wine/wineserver -w
 
 # --- the Linux build's title frame, to compare with.
-mkdir -p "$work/linux" "$work/xdg" "$work/game"
+mkdir -p "$work/linux" "$work/xdg/updraft" "$work/game"
 game=$linux_game
 XDG_DATA_HOME="$work/xdg" start_game "$work/linux"
 wait_for 10 "the Linux build's title screen" title_shown
@@ -199,6 +199,16 @@ listing() { (cd "$1" && find . -mindepth 1 | sort); }
 target=$(strings "$shortcut" | grep -m 1 -i '^[A-Z]:\\.*\.exe$') || fail "the shortcut names no program"
 [ "$target" = "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Updraft\\updraft.exe" ] ||
     fail "the shortcut leads to $target, not the installed game"
+
+# --- the Linux build's title again, with the best score and the run the game kept, which the
+# title names as the installed game's will.
+cp "$best_file" "${best_file%/*}/best_run.txt" "$work/xdg/updraft/" ||
+    fail "the game kept no best score and run to show"
+game=$linux_game
+XDG_DATA_HOME="$work/xdg" start_game "$work/linux"
+wait_for 10 "the Linux build's title screen with a best score" title_shown
+cp "$work/title.png" "$work/linux_title.png"
+close_game
 
 # --- what the shortcut starts is the game, with its data found beside it.
 game=$target
