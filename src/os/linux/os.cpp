@@ -70,16 +70,4 @@ void quiet_sound_libraries() {
     }
 }
 
-bool sound_refused() {
-    return false;
-}
-
-int ended(int status) {
-    return status;
-}
-
-Page_controls page_controls() {
-    return {};
-}
-
 } // namespace os

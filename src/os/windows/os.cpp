@@ -114,16 +114,4 @@ std::string missing_display() {
 
 void quiet_sound_libraries() {}
 
-bool sound_refused() {
-    return false;
-}
-
-int ended(int status) {
-    return status;
-}
-
-Page_controls page_controls() {
-    return {};
-}
-
 } // namespace os
