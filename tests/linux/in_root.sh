@@ -32,5 +32,5 @@ exec unshare --user --map-root-user --mount bash -c '
         mount --bind "$root/tmp/empty" "$root$1"
         shift
     done
-    exec chroot "$root" /usr/bin/env --chdir=/tmp/work "$@"
+    exec /usr/sbin/chroot "$root" /usr/bin/env --chdir=/tmp/work "$@"
 ' in_root "$root" "$dir" "${#hide[@]}" "${hide[@]}" "$@"
