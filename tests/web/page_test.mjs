@@ -813,8 +813,12 @@ function desktopGame(...gameArgs) {
 
 // Opens `file` with "Open a run…", and watches it or flies against it: the page loads again.
 async function openRun(page, file, how) {
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
-                                       page.click('#open-run')]);
+  // The page may still be loading again after the game before ended.
+  const chooser = await acrossLoads(page, 'the file chooser', async () => {
+    const [opened] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                        page.click('#open-run')]);
+    return opened;
+  });
   await chooser.accept([file]);
   await page.waitForSelector('#run-choice:not([hidden])', { timeout: 5000 });
   await Promise.all([page.waitForNavigation({ timeout: 15000 }),
@@ -835,7 +839,7 @@ async function acrossLoads(page, what, check, timeout = 30000) {
         return last;
       }
     } catch (error) {
-      if (!/context|navigat|detached/i.test(error.message)) {
+      if (!/context|navigat|detached|does not belong to the document/i.test(error.message)) {
         throw error;
       }
     }
