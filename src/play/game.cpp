@@ -251,16 +251,18 @@ void Game::check(bool due) {
     }
     const std::vector<store::Checkpoint>& kept = script_->checkpoints;
     const std::uint64_t frame = frames.size();
-    const store::Checkpoint now = due ? checkpoints.back() : checkpoint();
     std::string what;
     // Whether the two differ at most in the obstacles, where the end of one game is the news.
     bool same_so_far = true;
     if (next_kept_ < kept.size() && kept[next_kept_].frame == frame) {
+        // Made only where it is held against the run: the other frames need no hash.
+        const store::Checkpoint now = due ? checkpoints.back() : checkpoint();
         const store::Checkpoint& then = kept[next_kept_++];
         what = store::difference(now, then);
         same_so_far = now.wave == then.wave && now.score == then.score && now.height == then.height;
     } else if (due && !change_window) {
         // A wave begins where the run had none begin.
+        const store::Checkpoint& now = checkpoints.back();
         store::Checkpoint then = now;
         then.wave = next_kept_ > 0 ? kept[next_kept_ - 1].wave : 0;
         what = store::difference(now, then);
