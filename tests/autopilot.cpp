@@ -308,4 +308,29 @@ store::Run flown_run(std::uint64_t seed, int step_ms, int give_up_after_modes) {
     return harness::played_run(seed, game.frames);
 }
 
+Pauses::Pauses(Autoplay& play) : play_(play) {
+    const auto inner = play.platform.on_drain;
+    play.platform.on_drain = [this, inner](int drain) {
+        inner(drain);
+        if (drain == resume_at_) {
+            play_.platform.presses.pause = 1;
+        }
+        if (drain == left_until_) {
+            play_.platform.left = false;
+        } else if (drain == left_until_ + 3) {
+            play_.platform.presses.go_on = 1;
+        }
+    };
+}
+
+void Pauses::pause(bool by_key) {
+    if (by_key) {
+        play_.platform.presses.pause = 1;
+        resume_at_ = play_.platform.drains + 12;
+    } else {
+        play_.platform.left = true;
+        left_until_ = play_.platform.drains + 12;
+    }
+}
+
 } // namespace autopilot

@@ -100,6 +100,21 @@ private:
     std::uint64_t game_start_ = 0;
 };
 
+// Pauses the games that `play` plays, for 12 drains at a time: by P, and P again to go on, or by
+// the window left, back then, and SPACE or a pad button to go on three drains later.
+class Pauses {
+public:
+    // Takes `play`'s events after its own, so make it once `play` is set up.
+    explicit Pauses(Autoplay& play);
+    // From the next drain on.
+    void pause(bool by_key);
+
+private:
+    Autoplay& play_;
+    int resume_at_ = -10;
+    int left_until_ = -10;
+};
+
 // Sets `play` up for two games that between them play every kind of wave, each kind also after
 // the one before it, and die in a wave: the first gives up after a whole round of the cycle, the
 // second in its first wave. Every kind played is added to `kinds`.

@@ -139,8 +139,7 @@ TEST(Pause_in_play, in_every_wave_a_game_ends_as_it_would_have) {
         int wave_frames = 0;
         const play::Game* last = nullptr;
         std::optional<autopilot::Kind> kind;
-        int resume_at = 0;
-        int left_until = 0;
+        autopilot::Pauses pauses(play);
         play.after_frame = [&](const play::Game& game) {
             if (last && last != &game) {
                 return;
@@ -152,25 +151,7 @@ TEST(Pause_in_play, in_every_wave_a_game_ends_as_it_would_have) {
             kind = now;
             if (paused && wave_frames == 40) {
                 kinds.insert(now);
-                if (frames % 2 == 0) {
-                    play.platform.presses.pause = 1;
-                    resume_at = play.platform.drains + 12;
-                } else {
-                    play.platform.left = true;
-                    left_until = play.platform.drains + 12;
-                }
-            }
-        };
-        const auto inner = play.platform.on_drain;
-        play.platform.on_drain = [&](int drain) {
-            inner(drain);
-            if (drain == resume_at) {
-                play.platform.presses.pause = 1;
-            }
-            if (drain == left_until) {
-                play.platform.left = false;
-            } else if (drain == left_until + 3) {
-                play.platform.presses.go_on = 1;
+                pauses.pause(frames % 2 == 0);
             }
         };
         play.run(harness::screen(), harness::assets(), random);

@@ -80,8 +80,7 @@ int record(const obstacles::Assets& assets, SDL_Surface* screen, const std::stri
     Steps lengths(seed, low, high);
     play.give_up_after = [give_up](int) { return give_up; };
     int frames = 0;
-    int resume_at = -1;
-    int left_until = -1;
+    autopilot::Pauses pauses(play);
     int paused = 0;
     bool kept = false;
     play.after_frame = [&](const play::Game& game) {
@@ -100,25 +99,7 @@ int record(const obstacles::Assets& assets, SDL_Surface* screen, const std::stri
             play.platform.quit = true;
         } else if (pause_every > 0 && frames % pause_every == 0) {
             ++paused;
-            if (frames / pause_every % 2 == 1) {
-                play.platform.presses.pause = 1;
-                resume_at = play.platform.drains + 12;
-            } else {
-                play.platform.left = true;
-                left_until = play.platform.drains + 12;
-            }
-        }
-    };
-    const auto inner = play.platform.on_drain;
-    play.platform.on_drain = [&](int drain) {
-        inner(drain);
-        if (drain == resume_at) {
-            play.platform.presses.pause = 1;
-        }
-        if (drain == left_until) {
-            play.platform.left = false;
-        } else if (drain == left_until + 3) {
-            play.platform.presses.go_on = 1;
+            pauses.pause(frames / pause_every % 2 == 1);
         }
     };
     play.run(screen, assets, random);
